@@ -1,0 +1,222 @@
+// Material, texture and video records of FBX 6 files.
+#include <fbxfilesdk/fbx/KFbxWriterFbx6.h>
+
+#include <fbxfilesdk/core/KFbxDataType.h>
+#include <fbxfilesdk/core/KFbxSdkManager.h>
+#include <fbxfilesdk/core/KFbxProperty.h>
+#include <fbxfilesdk/core/KFbxPropertyValue.h>
+#include <fbxfilesdk/fbx/IFbxObject.h>
+#include <fbxfilesdk/fbx/KFbxWriterFbx6Fields.h>
+#include <fbxfilesdk/geometry/KFbxSurfaceLambert.h>
+#include <fbxfilesdk/geometry/KFbxSurfaceMaterial.h>
+#include <fbxfilesdk/geometry/KFbxSurfacePhong.h>
+#include <fbxfilesdk/geometry/KFbxTexture.h>
+#include <fbxfilesdk/scene/KFbxImageBuffer.h>
+#include <fbxfilesdk/scene/KFbxImageConverter.h>
+#include <fbxfilesdk/scene/KFbxVideo.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fbxsdk_2006_11_1 {
+
+namespace {
+
+fbxDouble3 Scaled(const KFbxProperty& color, const KFbxProperty& factor) {
+    const fbxDouble3 value = color.GetDouble3();
+    const double scale = factor.GetDouble();
+    fbxDouble3 out;
+    out[0] = value[0] * scale;
+    out[1] = value[1] * scale;
+    out[2] = value[2] * scale;
+    return out;
+}
+
+double Mean(const fbxDouble3& value) { return (value[0] + value[1] + value[2]) / 3.0; }
+
+// The channel values files carry besides the material's own colours and
+// factors, made as properties for the property block and taken away after it.
+class DerivedChannels {
+public:
+    explicit DerivedChannels(KFbxSurfaceMaterial& material) : mMaterial(material) {}
+    ~DerivedChannels() {
+        for (KFbxProperty& property : mMade) {
+            if (property.IsValid()) property.Destroy();
+        }
+    }
+    DerivedChannels(const DerivedChannels&) = delete;
+    DerivedChannels& operator=(const DerivedChannels&) = delete;
+
+    void Add(const char* name, const fbxDouble3& value) { Make(name, gKFbxDataTypeVector, &value, eFbxValueDouble3); }
+    void Add(const char* name, double value) { Make(name, gKFbxDataTypeNumber, &value, eFbxValueDouble); }
+
+private:
+    // A property the material already has under the name is the caller's:
+    // it is neither overwritten nor destroyed.
+    void Make(const char* name, const KFbxDataType& dataType, const void* value, EFbxValueType type) {
+        if (mMaterial.FindProperty(name).IsValid()) return;
+        KFbxProperty property = KFbxProperty::Create(&mMaterial, name, dataType, "");
+        if (!property.IsValid()) return;
+        property.Set(value, type);
+        mMade.push_back(property);
+    }
+
+    KFbxSurfaceMaterial& mMaterial;
+    std::vector<KFbxProperty> mMade;
+};
+
+void AddDerivedChannels(DerivedChannels& channels, KFbxSurfaceMaterial& material) {
+    // Every Phong material is a Lambert material too, so Phong is asked first.
+    auto* phong = dynamic_cast<KFbxSurfacePhong*>(&material);
+    auto* lambert = dynamic_cast<KFbxSurfaceLambert*>(&material);
+    if (lambert == nullptr) return;
+    channels.Add("Emissive", Scaled(lambert->GetEmissiveColor(), lambert->GetEmissiveFactor()));
+    channels.Add("Ambient", Scaled(lambert->GetAmbientColor(), lambert->GetAmbientFactor()));
+    channels.Add("Diffuse", Scaled(lambert->GetDiffuseColor(), lambert->GetDiffuseFactor()));
+    if (phong != nullptr) {
+        channels.Add("Specular", Scaled(phong->GetSpecularColor(), phong->GetSpecularFactor()));
+        channels.Add("Shininess", phong->GetShininess().GetDouble());
+    }
+    const double transparency = Mean(lambert->GetTransparentColor().GetDouble3());
+    channels.Add("Opacity", 1.0 - transparency * lambert->GetTransparencyFactor().GetDouble());
+    if (phong != nullptr) {
+        const double factor = phong->GetReflectionFactor().GetDouble();
+        channels.Add("Reflectivity", Mean(Scaled(phong->GetReflectionColor(), phong->GetReflectionFactor())) * factor);
+    }
+}
+
+const char* AlphaSourceWord(int source) {
+    switch (source) {
+        case KFbxTexture::eRGB_INTENSITY: return "RGB_Intensity";
+        case KFbxTexture::eBLACK: return "Alpha_Black";
+        default: return "None";
+    }
+}
+
+// A file of its own for an image a converter made, never the user's media
+// file; removed with this object.
+class TemporaryImageFile {
+public:
+    TemporaryImageFile() {
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) / "video-XXXXXX").string();
+        if (error) return;
+        const int descriptor = mkstemp(pattern.data());
+        if (descriptor < 0) return;
+        close(descriptor);
+        mPath = pattern;
+    }
+    ~TemporaryImageFile() {
+        if (!mPath.empty()) std::remove(mPath.c_str());
+    }
+    TemporaryImageFile(const TemporaryImageFile&) = delete;
+    TemporaryImageFile& operator=(const TemporaryImageFile&) = delete;
+
+    // Empty when no file could be made.
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+}  // namespace
+
+bool KFbxWriterFbx6::WriteMaterial(KFbxSurfaceMaterial& material) {
+    KFbx& file = *mFbx;
+    WriteIntRecord(file, "Version", 102);
+    file.WriteStringField("ShadingModel", material.GetShadingModel().GetString().Lower().Buffer());
+    bool multiLayer = false;
+    material.GetMultiLayer().Get(&multiLayer, eFbxValueBool);
+    WriteIntRecord(file, "MultiLayer", multiLayer ? 1 : 0);
+    DerivedChannels channels(material);
+    AddDerivedChannels(channels, material);
+    WriteProperties(material);
+    return true;
+}
+
+bool KFbxWriterFbx6::WriteTexture(KFbxTexture& texture) {
+    KFbx& file = *mFbx;
+    const KString name = texture.GetNameWithTypePrefix();
+    file.FieldWriteBegin("Texture");
+    file.FieldWriteS(name);
+    file.FieldWriteS(texture.GetTypeName());
+    file.FieldWriteBlockBegin();
+    file.WriteStringField("Type", texture.GetTextureType());
+    WriteIntRecord(file, "Version", 202);
+    file.WriteStringField("TextureName", name.Buffer());
+    WriteProperties(texture);
+    file.WriteStringField("Media", KFbxReplaceTypePrefix(KString("Video::"), KString(texture.GetMediaName())).Buffer());
+    file.WriteStringField("FileName", texture.GetFileName());
+    file.WriteStringField("RelativeFilename", texture.GetRelativeFileName());
+    const double translation[2] = {texture.GetUVTranslation()[0], texture.GetUVTranslation()[1]};
+    WriteDoublesRecord(file, "ModelUVTranslation", translation, 2);
+    const double scaling[2] = {texture.GetUVScaling()[0], texture.GetUVScaling()[1]};
+    WriteDoublesRecord(file, "ModelUVScaling", scaling, 2);
+    file.WriteStringField("Texture_Alpha_Source", AlphaSourceWord(texture.GetAlphaSource()));
+    const int cropping[4] = {texture.GetCropping0(), texture.GetCropping1(), texture.GetCropping2(),
+                             texture.GetCropping3()};
+    WriteIntsRecord(file, "Cropping", cropping, 4);
+    file.FieldWriteBlockEnd();
+    file.FieldWriteEnd();
+    return true;
+}
+
+bool KFbxWriterFbx6::WriteVideo(KFbxVideo& video, KString& fileName, bool& temporaryFile, bool embed) {
+    KFbx& file = *mFbx;
+    file.WriteStringField("Type", video.GetTypeName());
+    KFbxImageBuffer image;
+    image.SetOwnsBuffer(true);
+    image.SetFileName(fileName);
+    temporaryFile = false;
+    bool unconverted = true;
+    // A converted image is embedded from a TIFF file of the writer's own,
+    // which it removes itself once the content is written: the user's media
+    // file is neither overwritten nor removed, so the caller has nothing to
+    // clean up.
+    TemporaryImageFile converted;
+    bool convertedWritten = false;
+    if (embed) {
+        const KFbxClassId classId = KFbxImageConverter::ClassId;
+        const int converters = classId == KFbxClassId() ? 0 : mManager.GetObjectCount(classId);
+        for (int i = 0; i < converters && !image.IsValid(); ++i) {
+            auto* converter = static_cast<KFbxImageConverter*>(mManager.GetObject(classId, i));
+            if (converter == nullptr || !converter->Convert(0, fileName, &image)) continue;
+            if (image.GetData() != nullptr) {
+                convertedWritten = !converted.Path().empty() &&
+                                   KFbxImageConverter::WriteTiffImage(KString(converted.Path().c_str()), true, &image);
+                unconverted = false;
+            }
+            break;
+        }
+    }
+    const KString mediaPath = file.GetMediaFilePath(fileName.Buffer());
+    video.SetFileName(fileName.Buffer());
+    video.SetRelativeFileName(mediaPath.Buffer());
+    WriteProperties(video);
+    WriteIntRecord(file, "UseMipMap", video.GetUseMipMap() ? 1 : 0);
+    const bool withContent = embed && (unconverted || convertedWritten);
+    if (withContent) {
+        WriteIntRecord(file, "Version", 101);
+        WriteIntRecord(file, "OriginalFormat", image.GetOriginalFormat() ? 1 : 0);
+        file.WriteStringField("OriginalFilename", image.GetFileName().Buffer());
+    }
+    file.WriteStringField("Filename", fileName.Buffer());
+    file.WriteStringField("RelativeFilename", mediaPath.Buffer());
+    if (!embed) return true;
+    if (!withContent) {
+        mError.SetError(eUNIDENTIFIED_ERROR);
+        return false;
+    }
+    file.FieldWriteBegin("Content");
+    const bool written = file.FieldWriteMediaContent(
+        convertedWritten ? converted.Path().c_str() : fileName.Buffer(), mediaPath.Buffer());
+    file.FieldWriteEnd();
+    return written;
+}
+
+}  // namespace fbxsdk_2006_11_1
