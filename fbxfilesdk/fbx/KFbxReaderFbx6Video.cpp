@@ -106,10 +106,11 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
     }
     KString found = fileName;
     // A file named that this process cannot read is no texture to it, while
-    // a copy beside the file read may be; the open that tells is the only
-    // look at the system for a file that is read. A share's file is none of
-    // this machine's, whatever file here has its path.
-    there = !KFbxIsSharePath(fileName) && qalimor::os::OpensAsRegularFile(fileName.Buffer());
+    // a copy beside the file read may be. Only its status and the process's
+    // rights tell: opening a name a file gives could be a FIFO's writer
+    // released or a terminal taken. A share's file is none of this
+    // machine's, whatever file here has its path.
+    there = !KFbxIsSharePath(fileName) && qalimor::os::CanReadRegularFile(fileName.Buffer());
     const KString& document = mFile.GetFileName();
     if (!there && !document.IsEmpty()) {
         if (!mDocumentFolder) mDocumentFolder.emplace(document);
@@ -163,7 +164,7 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
         // The file named is used where this process can read it; the content
         // stands in for one that is gone or that it may not read.
         if (bytes != nullptr && size >= 0 && mExtraction != nullptr && mExtraction->IsActive() &&
-            (KFbxIsSharePath(fileName) || !qalimor::os::OpensAsRegularFile(fileName.Buffer()))) {
+            (KFbxIsSharePath(fileName) || !qalimor::os::CanReadRegularFile(fileName.Buffer()))) {
             const std::string name = MediaBaseName(fileName);
             std::string converted;
             if (IsConvertedContent(fileName, bytes, size) &&

@@ -180,15 +180,8 @@ bool CanReadRegularFile(const char* path) {
         errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    return access(native.c_str(), R_OK) == 0;
-}
-
-bool OpensAsRegularFile(const char* path) {
-    std::uint64_t size = 0;
-    const int fd = OpenRegularDescriptor(path, size);
-    if (fd < 0) return false;
-    close(fd);
-    return true;
+    // The process's effective rights, as an open would judge them.
+    return faccessat(AT_FDCWD, native.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
 std::string OpenFailureText(int error) {

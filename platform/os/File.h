@@ -69,15 +69,10 @@ int OpenRegularDescriptorAt(int folder, const char* path, FileIdentity& identity
 bool ReadRegularFile(const char* path, std::uint64_t limit, std::string& bytes);
 
 // Whether OpenRegularFile would open the file, found without opening it: a
-// look at the file and a permission check. False with errno set as
-// OpenRegularFile sets it.
+// look at the file and a check of the process's own (effective) rights, so
+// that asking about a FIFO, a device or a terminal has none of an open's
+// effects. False with errno set as OpenRegularFile sets it.
 bool CanReadRegularFile(const char* path);
-
-// Whether OpenRegularFile opens the file, decided by that very open and a
-// look at what it opened, then closed: the rights are the process's own
-// (its effective user's), and the file judged is the one a reader gets. False
-// with errno set as OpenRegularFile sets it.
-bool OpensAsRegularFile(const char* path);
 
 // What a failed OpenRegularFile or OpenFile says about errno, for messages:
 // "not a regular file" for EINVAL, the system's text otherwise.
