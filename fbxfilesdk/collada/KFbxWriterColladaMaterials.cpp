@@ -211,6 +211,9 @@ const char* GetColladaChannelName(int channel) {
 // relative ("./" in front); '\\' as '/', a drive bar ("C|") as a colon.
 KString KFbxWriterCollada::MakeImageUri(const char* fileName, const KFbxDocumentFolder& document) {
     std::string path = fileName != nullptr ? fileName : "";
+    // Asked of the name as written: two '\\' are a share's, whatever this
+    // machine has where two '/' would lead.
+    const bool share = KFbxIsSharePath(path.c_str());
     for (char& c : path) {
         if (c == '\\') {
             c = '/';
@@ -226,7 +229,7 @@ KString KFbxWriterCollada::MakeImageUri(const char* fileName, const KFbxDocument
     }
     // The host's name stands where a local file's URI has none, so that no
     // reader takes the share's file for one of its own machine.
-    if (KFbxIsSharePath(path.c_str())) {
+    if (share) {
         return KString(("file:" + EscapePath(path)).c_str());
     }
     if (!path.empty() && path[0] == '/') {

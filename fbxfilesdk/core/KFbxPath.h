@@ -41,10 +41,12 @@ bool KFbxIsFbxFile(const KString& path);
 bool KFbxIsRelativePath(const KString& path);
 // A file of a network share: two separators, then the host's name
 // ("\\server\share\y.tga", or with '/'), which names a file of that host
-// wherever the name is read, never one of this machine; but where the system
-// finds a file by the name, or the host's name is that of a folder of this
-// machine's root, the name is this machine's file (it reads "//tmp/x.png"
-// as "/tmp/x.png").
+// wherever the name is read, never one of this machine. A name written with
+// a '\' among them comes from a system that knows shares, and is always a
+// share's; only two '/', which this system reads as one, may be this
+// machine's file: where the system finds a file by the name, or the host's
+// name is that of a folder of this machine's root (it reads "//tmp/x.png" as
+// "/tmp/x.png").
 bool KFbxIsSharePath(const KString& path);
 
 // The normal form: "." parts dropped, ".." parts applied, '\' between parts,

@@ -332,6 +332,10 @@ TEST_F(ColladaWriterGeometryTest, ImagesBesideTheDocumentAreNamedFromIt) {
     std::filesystem::create_directory_symlink("models/tex", mFolder.Path() / "tex");
     std::filesystem::current_path(mFolder.Path());
     const std::string document = root + "/models/car.dae";
+    const auto backslashed = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    };
     const auto repeated = [](const char* step, int times) {
         std::string steps;
         for (int i = 0; i < times; ++i) steps += step;
@@ -358,6 +362,9 @@ TEST_F(ColladaWriterGeometryTest, ImagesBesideTheDocumentAreNamedFromIt) {
         {"./tex/../tex/x/../wood.png", document, "./tex/../tex/wood.png"},
         {"\\\\server\\share\\a b\\..\\y.tga", document, "file://server/share/a%20b/../y.tga"},
         {"//server/share/y.tga", document, "file://server/share/y.tga"},
+        // Two '\\' name a share whatever this machine has at the name.
+        {"\\\\" + backslashed(root.substr(1)) + "\\models\\tex\\wood.tga", document,
+         "file:/" + root + "/models/tex/wood.tga"},
         // This machine's files, as the system reads two leading separators.
         {"/" + root + "/models/tex/wood.tga", document, "./tex/wood.tga"},
         {"/" + root + "/other/wood.tga", document, "file://" + root + "/other/wood.tga"},

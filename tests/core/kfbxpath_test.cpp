@@ -225,9 +225,11 @@ TEST(KFbxPath, TwoLeadingSeparatorsNameAShareOnlyWhereThisMachineHasNoSuchFile) 
         {"//qalimor-no-such-host/share/y.tga", true},
         {"//qalimor-no-such-host", true},
         {"/" + wood, false},
-        {Backslashed("/" + wood), false},
         {"//" + top + "/qalimor-no-such-folder/y.tga", false},
-        {"\\\\" + top + "\\qalimor-no-such-folder\\y.tga", false},
+        // Backslashes are another system's: its share, whatever this one has.
+        {Backslashed("/" + wood), true},
+        {"\\\\" + top + "\\qalimor-no-such-folder\\y.tga", true},
+        {"/\\" + top + "/y.tga", true},
         {"///qalimor-no-such-host/y.tga", false},
         {"/qalimor-no-such-host/y.tga", false},
         {"//", false},

@@ -289,21 +289,25 @@ TEST_F(ObjWriterTest, LaterMeshesNumberOnAndAMeshWithoutMaterialUsesTheDefault) 
 TEST_F(ObjWriterTest, OneMaterialWithTwoTexturesGivesTwoNamesAndSwappedUvsAreWrittenSwapped) {
     KFbxMesh* cube = AddCube("box", KFbxVector4(0, 0, 0, 0));
     KFbxTexture* second = KFbxTexture::Create(mManager, "second");
-    // Two leading separators: this machine's file, as the system reads them
-    // as one where it has the folder; else a share's, which no file of this
-    // machine stands in for.
+    // Two leading '/': this machine's file, as the system reads them as one
+    // where it has the folder. Two '\\' are another system's share, which no
+    // file of this machine stands in for, even one the name reads as.
     std::filesystem::create_directories(Path("elsewhere"));
     Write("elsewhere/local.tga", "local");
+    Write("elsewhere/missing.tga", "this machine's");
     second->SetFileName(("/" + Path("elsewhere/local.tga")).c_str());
     second->SetSwapUV(true);
     cube->AddTexture(second);
     KFbxTexture* shared = KFbxTexture::Create(mManager, "shared");
-    shared->SetFileName("//qalimor-no-such-host/share/missing.tga");
+    std::string share = "\\\\" + Path("elsewhere/missing.tga").substr(1);
+    std::replace(share.begin(), share.end(), '/', '\\');
+    shared->SetFileName(share.c_str());
     cube->AddTexture(shared);
     cube->InitTextureIndices(KFbxLayerElement::eBY_POLYGON);
     for (int p = 0; p < 6; ++p) cube->GetTextureIndices()->Add(p % 3);
     ASSERT_TRUE(Export(Path("scene.obj"), KeepPolygons()));
-    EXPECT_EQ(Message(), "Unable to locate texture file \"//qalimor-no-such-host/share/missing.tga\".\n");
+    EXPECT_EQ(Message(), "Unable to locate texture file \"" + share + "\".\n");
+    EXPECT_FALSE(std::filesystem::exists(Path("missing.tga")));
     EXPECT_EQ(Text(Path("local.tga")), "local");
     const std::string obj = Text(Path("scene.obj"));
     EXPECT_NE(obj.find("usemtl red_brick\n"), std::string::npos);
