@@ -90,8 +90,11 @@ KFbxScene::KFbxScene(KFbxSdkManager* manager, const char* name)
 
 KFbxScene::~KFbxScene() {
     // A scene deleted without Destroy still gives back what it owns, and
-    // leaves its nodes free to go.
+    // leaves its nodes and scene information free to go.
     LetGoOfNodes();
+    if (mSceneInfo != nullptr) {
+        mSceneInfo->SetHolder(nullptr);
+    }
     delete mGlobalLightSettings;
     delete mGlobalCameraSettings;
     delete mGlobalTimeSettings;
@@ -187,6 +190,7 @@ void KFbxScene::DestroySceneInfo() {
     if (mSceneInfo != nullptr) {
         KFbxSceneInfo* info = mSceneInfo;
         mSceneInfo = nullptr;
+        info->SetHolder(nullptr);
         info->Destroy(false, false);
     }
 }
@@ -346,6 +350,10 @@ void KFbxScene::SetSceneInfo(KFbxSceneInfo* sceneInfo) {
     if (sceneInfo != mSceneInfo) {
         DestroySceneInfo();
         mSceneInfo = sceneInfo;
+        // Another scene that held it lets go: it goes with this one now.
+        if (sceneInfo != nullptr) {
+            sceneInfo->SetHolder(&mSceneInfo);
+        }
     }
 }
 

@@ -86,7 +86,9 @@ public:
     KFbxGlobalSettings* GetGlobalSettings() const;
 
     KFbxSceneInfo* GetSceneInfo() const { return mSceneInfo; }
-    // A previous, different scene information is destroyed.
+    // A previous, different scene information is destroyed; another scene
+    // that held this one lets go of it. Destroyed first, it leaves the
+    // scene none.
     void SetSceneInfo(KFbxSceneInfo* sceneInfo);
 
     // ---- takes ----

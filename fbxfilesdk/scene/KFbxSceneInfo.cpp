@@ -7,6 +7,15 @@ namespace fbxsdk_2006_11_1 {
 
 KFbxSceneInfo::KFbxSceneInfo(KFbxSdkManager* manager, const char* name) : KFbxObject(manager, name) {}
 
+KFbxSceneInfo::~KFbxSceneInfo() { SetHolder(nullptr); }
+
+void KFbxSceneInfo::SetHolder(KFbxSceneInfo** slot) {
+    if (mHolder != nullptr && mHolder != slot && *mHolder == this) {
+        *mHolder = nullptr;
+    }
+    mHolder = slot;
+}
+
 KFbxSceneInfo* KFbxSceneInfo::Create(KFbxSdkManager* manager, const char* name) {
     return KFbxCreateObjectOfClass<KFbxSceneInfo>(manager, ClassId, name);
 }

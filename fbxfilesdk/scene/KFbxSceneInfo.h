@@ -1,6 +1,8 @@
 // A document's descriptive data: six texts and a preview image. The
 // thumbnail is an object of the manager in its own right: the scene
-// information points at it and never destroys it.
+// information points at it and never destroys it. A scene holds at most one
+// scene information, which knows its holder's slot, so that either may be
+// destroyed first.
 #ifndef FBXFILESDK_SCENE_KFBXSCENEINFO_H
 #define FBXFILESDK_SCENE_KFBXSCENEINFO_H
 
@@ -10,6 +12,7 @@
 
 namespace fbxsdk_2006_11_1 {
 
+class KFbxScene;
 class KFbxThumbnail;
 
 class KFbxSceneInfo : public KFbxObject {
@@ -19,6 +22,8 @@ public:
 
     // Empty texts, no thumbnail.
     KFbxSceneInfo(KFbxSdkManager* manager, const char* name);
+    // The scene that holds it holds it no more.
+    ~KFbxSceneInfo() override;
 
     static KFbxSceneInfo* Create(KFbxSdkManager* manager, const char* name);
     static KFbxPlug* CreateFn(KFbxSdkManager* manager, const char* name);
@@ -41,7 +46,13 @@ public:
     KString mComment;
 
 private:
+    friend class KFbxScene;
+    // Held in the slot given, by one scene at a time: a holder before it
+    // lets go. Null lets go.
+    void SetHolder(KFbxSceneInfo** slot);
+
     KFbxThumbnail* mSceneThumbnail = nullptr;
+    KFbxSceneInfo** mHolder = nullptr;
 };
 
 }  // namespace fbxsdk_2006_11_1

@@ -236,6 +236,27 @@ TEST_F(KFbxSceneTest, DestroyingTheSceneTakesItsObjectsWithIt) {
     EXPECT_EQ(mManager->GetObjectCount(), before - 7);
 }
 
+// Either goes first: the manager's objects destroyed newest first take the
+// information before its scene, and a scene given another's information
+// takes it over, so that neither scene reaches it once it is gone.
+TEST_F(KFbxSceneTest, TheSceneInformationMayGoBeforeItsScene) {
+    KFbxSceneInfo* info = KFbxSceneInfo::Create(mManager, "info");
+    mScene->SetSceneInfo(info);
+    info->Destroy();
+    EXPECT_EQ(mScene->GetSceneInfo(), nullptr);
+    KFbxScene* other = KFbxScene::Create(mManager, "other");
+    info = KFbxSceneInfo::Create(mManager, "shared");
+    mScene->SetSceneInfo(info);
+    other->SetSceneInfo(info);
+    EXPECT_EQ(mScene->GetSceneInfo(), nullptr);
+    mScene->SetSceneInfo(KFbxSceneInfo::Create(mManager, "last"));
+    // The scenes' root and switcher nodes stay until their scenes go.
+    for (int index = mManager->GetObjectCount() - 1; index >= 0; --index) {
+        if (index < mManager->GetObjectCount()) mManager->GetObject(KFbxClassId(), index)->Destroy();
+    }
+    EXPECT_EQ(mManager->GetObjectCount(), 0);
+}
+
 TEST_F(KFbxSceneTest, ManagerDestroysAScenePopulatedWithAnimatedNodes) {
     AnimatedChild("box", "Take 001");
     MakeNode("inner", mScene->GetRootNode()->GetChild(0));
