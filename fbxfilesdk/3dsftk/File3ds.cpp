@@ -239,7 +239,7 @@ void MoveFileToTemp3ds(file3ds* file) {
     }
     file->temporary = 1;
     if (!ftk3ds::ReplaceText(file->name, newName.c_str())) return;
-    file->stream = std::fopen(newName.c_str(), "rb");
+    file->stream = qalimor::os::OpenRegularFile(newName.c_str());
     if (file->stream == nullptr) {
         PushError3ds(ERR_OPENING_FILE);
         return;
@@ -296,7 +296,7 @@ file3ds* OpenFile3ds(const char* name, const char* mode) {
     }
     // A file to read must be a regular one: a FIFO would stall the open and a
     // device would never end.
-    file->stream = state == FileStateWrite3ds ? std::fopen(name, "wb") : qalimor::os::OpenRegularFile(name);
+    file->stream = state == FileStateWrite3ds ? qalimor::os::OpenFile(name, "wb") : qalimor::os::OpenRegularFile(name);
     if (file->stream == nullptr) {
         RemoveFileFromList3ds(file);
         FreeRecord(file);

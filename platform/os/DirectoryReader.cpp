@@ -26,7 +26,7 @@ bool DirectoryReader::Open(const char* path) {
 bool DirectoryReader::OpenAt(int folder) {
     Close();
     mFailed = false;
-    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
     mHandle = listed >= 0 ? fdopendir(listed) : nullptr;
     if (mHandle == nullptr && listed >= 0) {
         const int failure = errno;

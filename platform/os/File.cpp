@@ -26,8 +26,9 @@ bool IdentityFrom(const struct stat& info, FileIdentity& identity) {
     return true;
 }
 
-// Reduces a mode to what fopen accepts everywhere; false for anything else.
-bool PortableMode(const char* mode, std::string& out) {
+// Reduces a mode to what fdopen accepts everywhere, with the flags that
+// open the file so; false for anything else.
+bool PortableMode(const char* mode, std::string& out, int& flags) {
     if (!mode || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) return false;
     out.assign(1, mode[0]);
     bool plus = false;
@@ -40,6 +41,9 @@ bool PortableMode(const char* mode, std::string& out) {
     }
     if (plus) out += '+';
     out += 'b';
+    flags = plus ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;
+    if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
     return true;
 }
 
@@ -47,17 +51,24 @@ bool PortableMode(const char* mode, std::string& out) {
 
 std::FILE* OpenFile(const char* path, const char* mode) {
     std::string portable;
-    if (!path || !PortableMode(mode, portable)) {
+    int flags = 0;
+    if (!path || !PortableMode(mode, portable, flags)) {
         errno = EINVAL;
         return nullptr;
     }
-    std::FILE* stream = std::fopen(NativePath(path).c_str(), portable.c_str());
-    if (!stream) return nullptr;
+    // Never the process's terminal: a name may be one.
+    const int fd = open(NativePath(path).c_str(), flags | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
     struct stat info;
-    if (fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(stream);
-        errno = EISDIR;
-        return nullptr;
+    std::FILE* stream = nullptr;
+    int failure = EISDIR;
+    if (fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        stream = fdopen(fd, portable.c_str());
+        failure = errno;
+    }
+    if (!stream) {
+        close(fd);
+        errno = failure;
     }
     return stream;
 }
@@ -98,9 +109,20 @@ int OpenRegularDescriptorAt(int folder, const char* path, FileIdentity& identity
         errno = EINVAL;
         return -1;
     }
-    // Non-blocking so that opening a FIFO with no writer returns at once.
+    const std::string native = NativePath(path);
+    // What is no regular file is refused before it is opened: opening a FIFO
+    // releases its writer, a device does what its driver does, a terminal
+    // may become the process's own.
+    struct stat looked;
+    if (fstatat(folder, native.c_str(), &looked, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (!S_ISREG(looked.st_mode)) {
+        errno = S_ISDIR(looked.st_mode) ? EISDIR : S_ISLNK(looked.st_mode) ? ELOOP : EINVAL;
+        return -1;
+    }
+    // Non-blocking and never the process's terminal, should another file
+    // have taken the name meanwhile: the look after the open refuses it.
     const int fd =
-        openat(folder, NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+        openat(folder, native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) return -1;
     struct stat info;
     int failure = 0;

@@ -43,13 +43,17 @@ std::string NativePath(std::string_view path);
 // Opens a stdio stream. The mode is one of r, w, a, optionally followed by '+',
 // 'b' and 't' in any order ('t' and 'b' mean the same here: no line-end
 // translation). Other processes may read and write the file meanwhile. A
-// folder is not a file: opening one fails. Null on failure (errno set).
+// folder is not a file: opening one fails. A terminal never becomes the
+// process's own, and no child process inherits the stream. Null on failure
+// (errno set).
 std::FILE* OpenFile(const char* path, const char* mode);
 
-// Opens a regular file for reading ("rb") without ever blocking on what is not
-// one: a FIFO, a device or a socket is refused before anything is read from
-// it. Null on failure, with errno set: EISDIR for a folder, EINVAL for any other
-// file that is not a regular file, the system's own code otherwise.
+// Opens a regular file for reading ("rb"): a FIFO, a device or a socket is
+// refused before it is opened, by a look at its status, and one that takes
+// the name meanwhile is opened without blocking or becoming the process's
+// terminal, then refused. Null on failure, with errno set: EISDIR for a
+// folder, EINVAL for any other file that is not a regular file, the
+// system's own code otherwise.
 std::FILE* OpenRegularFile(const char* path);
 
 // The same as a descriptor for reads at any offset, with the size the file

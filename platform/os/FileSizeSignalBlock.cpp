@@ -1,5 +1,7 @@
 #include <platform/os/FileSizeSignalBlock.h>
 
+#include <platform/os/File.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -46,7 +48,7 @@ bool TakeOne(siginfo_t& info) {
 // the thread's status shows them: sigpending tells only whether either
 // does. False where it cannot be read.
 bool ReadWaiting(bool (&waiting)[2]) {
-    std::FILE* status = std::fopen("/proc/thread-self/status", "re");
+    std::FILE* status = OpenFile("/proc/thread-self/status", "r");
     if (status == nullptr) return false;
     char line[128];
     int found = 0;

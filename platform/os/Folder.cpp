@@ -26,7 +26,7 @@ namespace qalimor::os {
 
 namespace {
 
-constexpr int kNewFileFlags = O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kNewFileFlags = O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 // A handle for the names of a folder only: its own permissions need not let
 // us list it.
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
@@ -155,7 +155,7 @@ bool IsFreshName(std::string_view name, const char* like, std::string_view suffi
 // writing where it may not be read; never waiting on a FIFO. -1 with errno
 // set.
 int OpenToHold(int folder, const char* name) {
-    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const int descriptor = openat(folder, name, O_RDONLY | flags);
     return descriptor >= 0 || errno != EACCES ? descriptor : openat(folder, name, O_WRONLY | flags);
 }
@@ -323,7 +323,7 @@ bool Folder::OpenOrMakeIn(const Folder& parent, const char* name, unsigned mode,
     if (made) {
         // Our own handle only names the folder; one that may change it is
         // had through it, never through the name again.
-        const int folder = openat(mDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int folder = openat(mDescriptor, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
         // A folder that cannot be given its group's bits keeps none.
         if (folder >= 0) {
             ShareWithGroup(folder, group, mode);
@@ -403,9 +403,15 @@ bool Folder::HoldsSameAs(const char* name, int descriptor) const {
 
 bool Folder::Holds(const char* name, std::uint64_t size,
                    const std::function<const char*(std::uint64_t, std::size_t)>& expected) const {
-    if (!IsPlainName(name)) return false;
-    // Non-blocking, so that a FIFO swapped in meanwhile is not waited on.
-    const int fd = openat(mDescriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    FileIdentity looked;
+    unsigned type = 0;
+    // Only a regular file is opened; non-blocking and never the process's
+    // terminal, should another file take the name meanwhile.
+    if (!IsPlainName(name) || !IdentityOfName(mDescriptor, name, looked, &type) || !S_ISREG(type) ||
+        looked.size != size) {
+        return false;
+    }
+    const int fd = openat(mDescriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info;
     bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) == size;
@@ -456,7 +462,7 @@ std::FILE* Folder::CreateTemporaryFile(const char* like, std::string& name, unsi
 }
 
 int Folder::CreateUnnamedFile(unsigned mode) const {
-    return openat(mDescriptor, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode));
+    return openat(mDescriptor, ".", O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
 }
 
 bool Folder::LinkUnnamed(int descriptor, const char* like, const char* suffix, std::string& name) const {

@@ -52,7 +52,7 @@ bool IsSharedFolder(const FileIdentity& folder) {
 // Where it cannot be read, the strictest one, so that no file is more open
 // than the umask would leave it.
 mode_t CurrentUmask() {
-    std::FILE* status = std::fopen("/proc/self/status", "re");
+    std::FILE* status = OpenFile("/proc/self/status", "r");
     char line[256];
     unsigned mask = 0;
     bool found = false;
@@ -135,7 +135,8 @@ ReplacementFile::Outcome ReplacementFile::OpenTarget(bool readBack, InPlace inPl
     // is written to a regular file is read back from its new file or from
     // memory, never from the file: one the process may not read is written
     // all the same.
-    const int flags = O_NOFOLLOW | O_CLOEXEC;
+    // A terminal written to is never made the process's own.
+    const int flags = O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
     const bool regularTarget = S_ISREG(target.st_mode);
     int descriptor = regularTarget ? openat(folder, mName.c_str(), O_RDWR | flags) : -1;
     if (descriptor < 0 && (!regularTarget || errno == EACCES)) {

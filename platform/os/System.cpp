@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <unistd.h>
 #include <vector>
 
@@ -25,13 +24,27 @@ bool ParseNumber(const std::string& text, std::size_t from, std::uint64_t& value
     return std::from_chars(text.data() + from, end, value).ec == std::errc();
 }
 
+// The lines of a file the system keeps of itself, as its reader opens
+// files; none where it cannot be read.
+std::vector<std::string> LinesOf(const std::string& path) {
+    constexpr std::uint64_t kLargest = std::uint64_t{1} << 20;
+    std::string text;
+    std::vector<std::string> lines;
+    if (!ReadRegularFile(path.c_str(), kLargest, text)) return lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 // The number after key on the line of a file that begins with it, as
 // /proc/meminfo ("MemAvailable:") and memory.stat ("inactive_file ") hold
 // them; false when there is none.
 bool ReadKeyedNumber(const std::string& path, const char* key, std::uint64_t& value) {
-    std::ifstream in(path);
     const std::size_t length = std::strlen(key);
-    for (std::string line; std::getline(in, line);) {
+    for (const std::string& line : LinesOf(path)) {
         if (line.compare(0, length, key) == 0) return ParseNumber(line, length, value);
     }
     return false;
@@ -39,9 +52,8 @@ bool ReadKeyedNumber(const std::string& path, const char* key, std::uint64_t& va
 
 // The number a file holds alone; false for none ("max": no limit).
 bool ReadNumber(const std::string& path, std::uint64_t& value) {
-    std::ifstream in(path);
-    std::string line;
-    return std::getline(in, line) && ParseNumber(line, 0, value);
+    const std::vector<std::string> lines = LinesOf(path);
+    return !lines.empty() && ParseNumber(lines.front(), 0, value);
 }
 
 // The page cache a memory.stat or /proc/meminfo counts under the keys of
@@ -60,11 +72,10 @@ std::uint64_t FilePages(const std::string& path, const char* activeKey, const ch
 // Usage counts the group's page cache, which the group gives back before it
 // runs short, so that cache counts as room.
 std::uint64_t ControlGroupRoom(const std::string& root) {
-    std::ifstream groups(root + "/proc/self/cgroup");
     std::uint64_t room = kUnknown;
     // Each line is "id:controllers:path": version 2 names no controllers,
     // version 1 has a hierarchy of its own for "memory".
-    for (std::string line; std::getline(groups, line);) {
+    for (const std::string& line : LinesOf(root + "/proc/self/cgroup")) {
         const std::size_t first = line.find(':');
         const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
         if (second == std::string::npos) continue;

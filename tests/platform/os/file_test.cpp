@@ -13,8 +13,12 @@
 #include <filesystem>
 #include <utility>
 
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qalimor::os;
@@ -56,6 +60,10 @@ TEST(OsFile, OpensOnlyRegularFilesForReadingAndNeverBlocks) {
     const std::string file = folder / "f.txt";
     const std::string fifo = folder / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Opening the FIFO would release a writer waiting on it: no look opens it.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
     EXPECT_TRUE(CanReadRegularFile(file.c_str()));
     std::FILE* stream = OpenRegularFile(file.c_str());
     ASSERT_NE(stream, nullptr);
@@ -86,7 +94,33 @@ TEST(OsFile, OpensOnlyRegularFilesForReadingAndNeverBlocks) {
         if (c.text) {
             EXPECT_EQ(OpenFailureText(errno), c.text);
         }
+        ReadOnlyFile read;
+        EXPECT_FALSE(read.Open(c.path.c_str())) << c.path;
+        EXPECT_FALSE(holder.HoldsExactly(name.c_str(), "", 0)) << c.path;
     }
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_EQ(read(watch, event, sizeof event), -1);
+    close(watch);
+}
+
+// A process without a terminal, as a service is, takes none by opening one
+// that a name leads to.
+TEST(OsFile, ATerminalOpenedByNameNeverBecomesTheProcessTerminal) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::FILE* stream = setsid() < 0 ? nullptr : OpenFile(terminal.c_str(), "r+");
+        _exit(stream == nullptr ? 2 : open("/dev/tty", O_RDWR) >= 0 ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(master);
 }
 
 TEST(OsFile, NewFilesTakeOnlyPlainNamesAndWholeReadsStopAtTheirLimit) {
