@@ -141,9 +141,9 @@ protected:
     void ReadTexture(const KString& prefixedName, const KString& typeName);
     // Each texture whose file is nowhere takes the file extracted from its
     // medium: the video connected to it (which hands its names over as it is
-    // connected), else the one its record names as its medium, else the
-    // first whose record named the texture's file; the others keep the name
-    // they have.
+    // connected), else the first whose record named the texture's file, else
+    // the one its record names as its medium; the others keep the name they
+    // have.
     void GiveLostTexturesTheirMedia();
     void ReadCache(const KString& prefixedName, const KString& typeName);
     void ReadWeightedMap(const KString& prefixedName, const KString& typeName);

@@ -125,22 +125,24 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
 void KFbxReaderFbx6Pass::GiveLostTexturesTheirMedia() {
     // A video connected to a texture has handed it its names as the
     // connection was made, the extracted file's among them. Otherwise the
-    // video the texture's record names as its medium tells, and where it
-    // names none, a video that names the texture's file (as writers make one
-    // for a texture that has none) is found by that name, the first of the
-    // file's.
+    // content of the texture's own file tells: the first video whose record
+    // named that file (as writers make one for a texture that has none).
+    // Only where none did, the video the texture's record names as its
+    // medium, which may show another file.
     std::unordered_map<std::string, const ExtractedMedium*> byVideo;
     std::unordered_map<std::string, const ExtractedMedium*> byFileName;
     for (const ExtractedMedium& medium : mExtracted) {
         byVideo.emplace(medium.mVideo.Buffer(), &medium);
         if (!medium.mFileName.IsEmpty()) byFileName.emplace(medium.mFileName.Buffer(), &medium);
     }
+    const KFbxClassId videoClass = KFbxVideo::ClassId;
     for (KFbxTexture* texture : mLostTextures) {
+        if (videoClass != KFbxClassId() && texture->GetSrcObjectCount(videoClass) > 0) continue;
+        const auto own = byFileName.find(texture->GetFileName());
         const auto named = byVideo.find(WithoutPrefix(KString(texture->GetMediaName())).Buffer());
-        const auto alike = byFileName.find(texture->GetFileName());
-        const ExtractedMedium* medium = named != byVideo.end()      ? named->second
-                                        : alike != byFileName.end() ? alike->second
-                                                                    : nullptr;
+        const ExtractedMedium* medium = own != byFileName.end()  ? own->second
+                                        : named != byVideo.end() ? named->second
+                                                                 : nullptr;
         if (medium != nullptr) {
             texture->SetFileName(medium->mPath.Buffer());
             texture->SetRelativeFileName(medium->mRelativePath.Buffer());

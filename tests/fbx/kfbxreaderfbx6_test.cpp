@@ -26,6 +26,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include <grp.h>
@@ -358,6 +360,21 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
     // The glow texture has no video: the writer makes it one, which names
     // its file but is not linked to it.
     const std::string glow = mFolder.Write("glow.tif", "a glowing texture's bytes");
+    // Textures whose medium shows another file: "mup" has no video of its
+    // own file, so the writer makes one, of the medium's name; "Mine" has.
+    // Each reads back its own file's bytes, however its medium is named.
+    KFbxVideo* other = KFbxVideo::Create(mManager, "Other");
+    other->SetFileName(mFolder.Write("dsl.png", "the other file's bytes").c_str());
+    KFbxVideo* mineClip = KFbxVideo::Create(mManager, "MineClip");
+    mineClip->SetFileName(mFolder.Write("mine.png", "mine, not the other's").c_str());
+    for (const auto& [name, file] : {std::pair{"mup", "up.png"}, std::pair{"Mine", "mine.png"}}) {
+        KFbxTexture* shown = KFbxTexture::Create(mManager, name);
+        shown->SetFileName(Path(file).c_str());
+        shown->SetMediaName("Other");
+        source->FindNodeByName(KString("Body"))->ConnectSrc(shown);
+    }
+    mFolder.Write("up.png", "up, not the other's");
+    for (KFbxVideo* clip : {other, mineClip}) source->ConnectObject(clip);
     KFbxStreamOptionsFbxWriter* options = KFbxStreamOptionsFbxWriter::Create(mManager, "");
     options->SetOption("EMBEDDED", true);
     std::filesystem::create_directory(Path("model"));
@@ -369,6 +386,7 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
     std::filesystem::remove(Path("bricks.tif"));
     std::filesystem::remove(Path("more/bricks.tif"));
     std::filesystem::remove(glow);
+    for (const char* gone : {"dsl.png", "up.png", "mine.png"}) std::filesystem::remove(Path(gone));
     const std::string folder = Path("model/embedded.fbm");
     const std::string target = folder + "/bricks.tif";
     const std::string second = folder + "/bricks1.tif";
@@ -625,10 +643,19 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
             EXPECT_TRUE(fbx5 || read.find("texture Stones " + Path(("model/" + secondMedium).c_str()) + " " +
                                           secondMedium + "\n") != std::string::npos)
                 << read;
-            const std::string glow = std::string(row.mMedia) + "/glow.tif";
-            EXPECT_TRUE(fbx5 || read.find("texture Glow " + Path(("model/" + glow).c_str()) + " " + glow + "\n") !=
-                                    std::string::npos)
-                << read;
+            // FBX 5 files keep none of the textures below either; a texture
+            // takes its own file's medium, from the read's media folder.
+            for (const auto& [texture, file, bytes] :
+                 {std::tuple{"Glow", "glow.tif", "a glowing texture's bytes"},
+                  std::tuple{"mup", "up.png", "up, not the other's"}, std::tuple{"Mine", "mine.png", "mine, not the other's"}}) {
+                if (fbx5) break;
+                const std::string named = std::string(row.mMedia) + "/" + file;
+                EXPECT_NE(read.find(std::string("texture ") + texture + " " + Path(("model/" + named).c_str()) + " " +
+                                    named + "\n"),
+                          std::string::npos)
+                    << read;
+                EXPECT_EQ(mFolder.Read(media + file), bytes);
+            }
             EXPECT_EQ(mFolder.Read(media + "bricks.tif"), bricks);
             EXPECT_EQ(mFolder.Read(media + "bricks1.tif"), stones);
             // Let in no more than the model lets in, and its group only:
@@ -677,6 +704,11 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
     KFbxScene* read = KFbxScene::Create(mManager, "linked");
     EXPECT_TRUE(Import(Path("linked.fbx"), read)) << mLastError;
     EXPECT_EQ(mFolder.Read("linked.fbm/bricks.tif"), bricks);
+    // No two videos of the file have one name.
+    std::set<std::string> videoNames;
+    for (int i = 0; i < read->GetVideoCount(); ++i) {
+        EXPECT_TRUE(videoNames.insert(read->GetVideo(i)->GetName()).second) << read->GetVideo(i)->GetName();
+    }
     // A copy of the model beside the model's media folder, whose file was
     // edited since: the copy shows what it carries, in media of its own.
     std::filesystem::copy_file(path, Path("model/copy.fbx"));
