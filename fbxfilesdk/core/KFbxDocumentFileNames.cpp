@@ -145,6 +145,16 @@ KString KFbxDocumentFolder::Find(const KString& relativeName) const {
     return qalimor::os::CanReadRegularFile(file.c_str()) ? KString(file.c_str()) : KString();
 }
 
+KString KFbxDocumentFolder::FromRoot(const KString& file) const {
+    if (mWorking.empty() || file.IsEmpty() || !KFbxIsRelativePath(file)) return file;
+    std::string path = mWorking.generic_string();
+    // The root ends in its separator already: a second would make the name
+    // a share's.
+    if (path.back() != '/') path += '/';
+    path += file.Buffer();
+    return KString(path.c_str());
+}
+
 std::string KFbxDocumentFolder::WithoutDotSteps(const std::string& path) const {
     if (ReadsAsFollowed(path)) return path;
     const bool absolute = !path.empty() && path[0] == '/';

@@ -47,6 +47,10 @@ public:
     // this process can read is there (one it may not read is no texture to
     // it); else empty, as for an empty or absolute relativeName.
     KString Find(const KString& relativeName) const;
+    // A relative file name from the root: joined to the working folder
+    // measured with the document's, as the system is given it; any other
+    // name, or any name without a working folder, as it is.
+    KString FromRoot(const KString& file) const;
 
     // path ('/' between its parts) without its "." parts and without each
     // ".." part with the folder before it where that folder is no link, so

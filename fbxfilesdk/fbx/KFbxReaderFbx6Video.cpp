@@ -104,22 +104,34 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
             return next.mFound;
         }
     }
-    KString found = fileName;
-    // A file named that this process cannot read is no texture to it, while
-    // a copy beside the file read may be. Only its status and the process's
-    // rights tell: opening a name a file gives could be a FIFO's writer
-    // released or a terminal taken. A share's file is none of this
-    // machine's, whatever file here has its path.
-    there = !KFbxIsSharePath(fileName) && qalimor::os::CanReadRegularFile(fileName.Buffer());
-    const KString& document = mFile.GetFileName();
-    if (!there && !document.IsEmpty()) {
-        if (!mDocumentFolder) mDocumentFolder.emplace(document);
-        const KString beside = mDocumentFolder->Find(relativeName);
+    KString found = TakenFile(fileName);
+    there = !found.IsEmpty();
+    if (!there) found = fileName;
+    if (!there && !mFile.GetFileName().IsEmpty()) {
+        const KString beside = DocumentFolder().Find(relativeName);
         there = !beside.IsEmpty();
         if (there) found = beside;
     }
     mFound.push_back(FoundFile{fileName, relativeName, found, there});
     return found;
+}
+
+KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName) const {
+    // A file named that this process cannot read is no texture to it, while
+    // a copy beside the file read may be. Only its status and the process's
+    // rights tell: opening a name a file gives could be a FIFO's writer
+    // released or a terminal taken. A share's file is none of this
+    // machine's, whatever file here has its path.
+    if (KFbxIsSharePath(fileName) || !qalimor::os::CanReadRegularFile(fileName.Buffer())) return KString();
+    if (!KFbxIsRelativePath(fileName)) return fileName;
+    // Named from the root, so that a writer measures it from the file it
+    // writes wherever the working folder is then.
+    return DocumentFolder().FromRoot(fileName);
+}
+
+const KFbxDocumentFolder& KFbxReaderFbx6Pass::DocumentFolder() const {
+    if (!mDocumentFolder) mDocumentFolder.emplace(mFile.GetFileName());
+    return *mDocumentFolder;
 }
 
 void KFbxReaderFbx6Pass::GiveLostTexturesTheirMedia() {
@@ -165,8 +177,10 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
         carried = bytes != nullptr && size >= 0;
         // The file named is used where this process can read it; the content
         // stands in for one that is gone or that it may not read.
-        if (bytes != nullptr && size >= 0 && mExtraction != nullptr && mExtraction->IsActive() &&
-            (KFbxIsSharePath(fileName) || !qalimor::os::CanReadRegularFile(fileName.Buffer()))) {
+        const KString taken = carried ? TakenFile(fileName) : KString();
+        if (!taken.IsEmpty()) {
+            fileName = taken;
+        } else if (carried && mExtraction != nullptr && mExtraction->IsActive()) {
             const std::string name = MediaBaseName(fileName);
             std::string converted;
             if (IsConvertedContent(fileName, bytes, size) &&

@@ -7,6 +7,7 @@
 #include <platform/os/File.h>
 #include <platform/os/FileSizeSignalBlock.h>
 #include <platform/os/GroupShare.h>
+#include <platform/os/System.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,7 +41,15 @@ void MediaExtraction::Begin(const std::string& filePath, const qalimor::os::File
     End();
     if (!filePath.empty()) {
         mFileFolder.Take(fileFolder);
-        mFolderPath = KFbxChangeExtension(KString(filePath.c_str()), KString(".fbm")).Buffer();
+        // Named from the root, so that a writer measures the media from the
+        // file it writes wherever the working folder is then.
+        std::string path = filePath;
+        std::string working;
+        if (KFbxIsRelativePath(KString(path.c_str())) && qalimor::os::CurrentDirectory(working) && !working.empty()) {
+            if (working.back() != '/') working += '/';
+            path.insert(0, working);
+        }
+        mFolderPath = KFbxChangeExtension(KString(path.c_str()), KString(".fbm")).Buffer();
         mRelativeFolder = KFbxExtractFileName(KString(mFolderPath.c_str()), true).Buffer();
     }
 }

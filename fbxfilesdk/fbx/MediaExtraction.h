@@ -32,8 +32,9 @@ namespace fbxsdk_2006_11_1 {
 
 class MediaExtraction {
 public:
-    // Starts an import of the file (its path, as reported in the media's
-    // paths) read from the folder given; none when the path is empty, and
+    // Starts an import of the file (its path, which the media's paths
+    // begin with, from the root: a relative one from the working folder
+    // now) read from the folder given; none when the path is empty, and
     // then nothing is extracted.
     void Begin(const std::string& filePath, const qalimor::os::FileFolder& fileFolder);
     // Ends the import: the folders are let go.

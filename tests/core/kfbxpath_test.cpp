@@ -207,6 +207,10 @@ TEST(KFbxPath, DocumentsNameTheirFilesFromTheirFolderAsTheSystemFollowsIt) {
     EXPECT_EQ(S(KFbxFindBesideDocument((root + "/deep/er/link/car.fbx").c_str(), "../models/tex/wood.tga")), wood);
     EXPECT_EQ(S(KFbxFindBesideDocument((root + "/models/car.fbx").c_str(), "tex/missing.tga")), "");
     EXPECT_EQ(S(KFbxFindBesideDocument((root + "/models/car.fbx").c_str(), wood.c_str())), "");
+    // A relative name from the root is the working folder's.
+    const KFbxDocumentFolder folder(KString((root + "/models/car.fbx").c_str()));
+    EXPECT_EQ(S(folder.FromRoot("tex/wood.tga")), std::filesystem::current_path().string() + "/tex/wood.tga");
+    EXPECT_EQ(S(folder.FromRoot(wood.c_str())), wood);
 }
 
 // Two leading separators name a network share's file, but where this
