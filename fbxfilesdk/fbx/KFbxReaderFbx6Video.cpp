@@ -104,11 +104,12 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
             return next.mFound;
         }
     }
-    KString found = TakenFile(fileName);
+    const KFbxDocumentFolder::FolderTrust trust = MediaFolderTrust();
+    KString found = TakenFile(fileName, trust);
     there = !found.IsEmpty();
     if (!there) found = fileName;
     if (!there && !mFile.GetFileName().IsEmpty()) {
-        const KString beside = DocumentFolder().Find(relativeName);
+        const KString beside = DocumentFolder().Find(relativeName, trust);
         there = !beside.IsEmpty();
         if (there) found = beside;
     }
@@ -116,17 +117,27 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
     return found;
 }
 
-KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName) const {
+KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, const KFbxDocumentFolder::FolderTrust& trust) const {
     // A file named that this process cannot read is no texture to it, while
     // a copy beside the file read may be. Only its status and the process's
     // rights tell: opening a name a file gives could be a FIFO's writer
     // released or a terminal taken. A share's file is none of this
     // machine's, whatever file here has its path.
     if (KFbxIsSharePath(fileName) || !qalimor::os::CanReadRegularFile(fileName.Buffer())) return KString();
-    if (!KFbxIsRelativePath(fileName)) return fileName;
+    if (!trust && !KFbxIsRelativePath(fileName)) return fileName;
     // Named from the root, so that a writer measures it from the file it
     // writes wherever the working folder is then.
-    return DocumentFolder().FromRoot(fileName);
+    const KString found = DocumentFolder().FromRoot(fileName);
+    return DocumentFolder().Trusts(found, trust) ? found : KString();
+}
+
+KFbxDocumentFolder::FolderTrust KFbxReaderFbx6Pass::MediaFolderTrust() const {
+    // Beside a file in a folder others may write, a media folder that is
+    // not the read's own (another user's, or a link) holds whatever they
+    // put there.
+    if (mExtraction == nullptr || !mExtraction->GuardsMediaFolders()) return {};
+    MediaExtraction* extraction = mExtraction;
+    return [extraction](const std::string& name) { return extraction->TakesFrom(name); };
 }
 
 const KFbxDocumentFolder& KFbxReaderFbx6Pass::DocumentFolder() const {
@@ -175,9 +186,10 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
         int size = 0;
         const void* bytes = mFile.FieldGetRemainingValueCount() > 0 ? mFile.FieldReadR(&size) : nullptr;
         carried = bytes != nullptr && size >= 0;
-        // The file named is used where this process can read it; the content
-        // stands in for one that is gone or that it may not read.
-        const KString taken = carried ? TakenFile(fileName) : KString();
+        // The file named is used where this process may take it; the content
+        // stands in for one that is gone, that it may not read, or that lies
+        // in a media folder others made.
+        const KString taken = carried ? TakenFile(fileName, MediaFolderTrust()) : KString();
         if (!taken.IsEmpty()) {
             fileName = taken;
         } else if (carried && mExtraction != nullptr && mExtraction->IsActive()) {

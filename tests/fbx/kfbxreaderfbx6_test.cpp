@@ -375,6 +375,11 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
     }
     mFolder.Write("up.png", "up, not the other's");
     for (KFbxVideo* clip : {other, mineClip}) source->ConnectObject(clip);
+    // Saved again where its media were extracted: named in its media folder.
+    KFbxTexture* saved = KFbxTexture::Create(mManager, "Saved");
+    std::filesystem::create_directories(Path("model/embedded.fbm"));
+    saved->SetFileName(mFolder.Write("model/embedded.fbm/saved.tif", "saved where extracted").c_str());
+    source->FindNodeByName(KString("Body"))->ConnectSrc(saved);
     KFbxStreamOptionsFbxWriter* options = KFbxStreamOptionsFbxWriter::Create(mManager, "");
     options->SetOption("EMBEDDED", true);
     std::filesystem::create_directory(Path("model"));
@@ -478,6 +483,13 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
          Groups::eFoldersAsUser},
         {.mWhat = "a media folder of another user in a sticky folder all may write", .mPrepare = [] {}, .mWhy = "",
          .mModelMode = 01777, .mOthersFolders = 1, .mMedia = "embedded1.fbm"},
+        {.mWhat = "a media folder of another user, holding a file the model names there, in a sticky folder",
+         .mPrepare =
+             [&] {
+                 const std::string planted = mFolder.Write("model/embedded.fbm/saved.tif", "planted by another");
+                 ASSERT_EQ(chown(planted.c_str(), kOther, kOther), 0);
+             },
+         .mWhy = "", .mModelMode = 01777, .mOthersFolders = 1, .mMedia = "embedded1.fbm"},
         {.mWhat = "a media folder of another user, then a link of theirs, in a folder all may write",
          .mPrepare =
              [&] {
@@ -555,6 +567,7 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
             }
         }
         row.mPrepare();
+        const bool planted = std::filesystem::exists(Path("model/embedded.fbm/saved.tif"));
         const std::string mediaFolder = Path((std::string("model/") + row.mMedia).c_str());
         const bool folderMade = !std::filesystem::exists(mediaFolder);
         const gid_t modelGroup = groupOf(path);
@@ -619,7 +632,8 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
         // Another user's media folder, in a folder all may write, is left as
         // it was.
         if (row.mOthersFolders != 0 && (row.mModelMode & 0002) != 0) {
-            EXPECT_TRUE(std::filesystem::is_empty(folder));
+            EXPECT_EQ(mFolder.Read("model/embedded.fbm/saved.tif"), planted ? "planted by another" : "");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), planted ? 1 : 0);
             EXPECT_EQ(ownerOf(folder), kOther);
         }
         if (row.mWhy.empty()) {
@@ -647,7 +661,8 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
             // takes its own file's medium, from the read's media folder.
             for (const auto& [texture, file, bytes] :
                  {std::tuple{"Glow", "glow.tif", "a glowing texture's bytes"},
-                  std::tuple{"mup", "up.png", "up, not the other's"}, std::tuple{"Mine", "mine.png", "mine, not the other's"}}) {
+                  std::tuple{"mup", "up.png", "up, not the other's"}, std::tuple{"Mine", "mine.png", "mine, not the other's"},
+                  std::tuple{"Saved", "saved.tif", "saved where extracted"}}) {
                 if (fbx5) break;
                 const std::string named = std::string(row.mMedia) + "/" + file;
                 EXPECT_NE(read.find(std::string("texture ") + texture + " " + Path(("model/" + named).c_str()) + " " +
