@@ -171,9 +171,11 @@ bool KFbxReaderColladaPass::ImportImage(xmlNode* image) {
     KString relative = KFbxIsRelativePath(fileName) ? fileName : KFbxGetRelativePath(mWorkingFolder, fileName);
     // A relative name is relative to the document. A file the working
     // folder holds under it still wins, as it always has; one it lacks is
-    // looked for beside the document and, found there, named from the root.
+    // looked for beside the document. Either is named from the root, so
+    // that a writer measures it from the file it writes wherever the
+    // working folder is then.
     const auto findRelative = [this](const KString& name) {
-        return KFbxFileExists(name) ? name : mDocumentFolder->Find(name);
+        return KFbxFileExists(name) ? mDocumentFolder->FromRoot(name) : mDocumentFolder->Find(name);
     };
     if (KFbxIsRelativePath(fileName)) {
         const KString found = findRelative(fileName);

@@ -131,19 +131,31 @@ protected:
     // The file names and the embedded content of a video record.
     void ReadVideoContents(KFbxObject& video);
     // The file a record names: fileName when this process can read a
-    // regular file there (a share's name never is one of this machine), else
-    // the file the relative name (relative to the file read) finds beside
-    // the file read, so that files moved together with their textures still
-    // find them; else fileName, and there is false. A record that names what
-    // the next record looked for before named (a texture after its video)
-    // takes its result.
+    // regular file there (a share's name never is one of this machine), a
+    // relative one from the root, else the file the relative name (relative
+    // to the file read) finds beside the file read, so that files moved
+    // together with their textures still find them; else fileName, and
+    // there is false. Beside a file in a folder all may write, neither is
+    // taken from a media folder the read would not extract into. A record
+    // that names what the next record looked for before named (a texture
+    // after its video) takes its result.
     KString FoundFileName(const KString& fileName, const KString& relativeName, bool& there) const;
+    // The file a record's file name names, from the root, where this
+    // process may read it and the trust lets it take it from where it
+    // lies; empty where not.
+    KString TakenFile(const KString& fileName, const KFbxDocumentFolder::FolderTrust& trust) const;
+    // What the read takes files from beside the file read: everything but,
+    // in a folder all may write, the media folders it would not extract into.
+    KFbxDocumentFolder::FolderTrust MediaFolderTrust() const;
+    // The folder of the file read, with the working folder, measured at the
+    // first record that needs either.
+    const KFbxDocumentFolder& DocumentFolder() const;
     void ReadTexture(const KString& prefixedName, const KString& typeName);
     // Each texture whose file is nowhere takes the file extracted from its
     // medium: the video connected to it (which hands its names over as it is
-    // connected), else the one its record names as its medium, else the
-    // first whose record named the texture's file; the others keep the name
-    // they have.
+    // connected), else the first whose record named the texture's file, else
+    // the one its record names as its medium; the others keep the name they
+    // have.
     void GiveLostTexturesTheirMedia();
     void ReadCache(const KString& prefixedName, const KString& typeName);
     void ReadWeightedMap(const KString& prefixedName, const KString& typeName);
@@ -242,8 +254,6 @@ protected:
     // The parents of the nodes the connections link, while they are read.
     NodeLinkForest* mTreeLinks = nullptr;
     MediaExtraction* mExtraction = nullptr;
-    // The folder of the file read, measured at the first record that looks
-    // beside it.
     mutable std::optional<KFbxDocumentFolder> mDocumentFolder;
     // The files the records looked for led to, in the order they were
     // looked for, and the next one a record may name again.

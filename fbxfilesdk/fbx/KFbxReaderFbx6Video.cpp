@@ -104,17 +104,12 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
             return next.mFound;
         }
     }
-    KString found = fileName;
-    // A file named that this process cannot read is no texture to it, while
-    // a copy beside the file read may be. Only its status and the process's
-    // rights tell: opening a name a file gives could be a FIFO's writer
-    // released or a terminal taken. A share's file is none of this
-    // machine's, whatever file here has its path.
-    there = !KFbxIsSharePath(fileName) && qalimor::os::CanReadRegularFile(fileName.Buffer());
-    const KString& document = mFile.GetFileName();
-    if (!there && !document.IsEmpty()) {
-        if (!mDocumentFolder) mDocumentFolder.emplace(document);
-        const KString beside = mDocumentFolder->Find(relativeName);
+    const KFbxDocumentFolder::FolderTrust trust = MediaFolderTrust();
+    KString found = TakenFile(fileName, trust);
+    there = !found.IsEmpty();
+    if (!there) found = fileName;
+    if (!there && !mFile.GetFileName().IsEmpty()) {
+        const KString beside = DocumentFolder().Find(relativeName, trust);
         there = !beside.IsEmpty();
         if (there) found = beside;
     }
@@ -122,25 +117,55 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
     return found;
 }
 
+KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, const KFbxDocumentFolder::FolderTrust& trust) const {
+    // A file named that this process cannot read is no texture to it, while
+    // a copy beside the file read may be. Only its status and the process's
+    // rights tell: opening a name a file gives could be a FIFO's writer
+    // released or a terminal taken. A share's file is none of this
+    // machine's, whatever file here has its path.
+    if (KFbxIsSharePath(fileName) || !qalimor::os::CanReadRegularFile(fileName.Buffer())) return KString();
+    if (!trust && !KFbxIsRelativePath(fileName)) return fileName;
+    // Named from the root, so that a writer measures it from the file it
+    // writes wherever the working folder is then.
+    const KString found = DocumentFolder().FromRoot(fileName);
+    return DocumentFolder().Trusts(found, trust) ? found : KString();
+}
+
+KFbxDocumentFolder::FolderTrust KFbxReaderFbx6Pass::MediaFolderTrust() const {
+    // Beside a file in a folder others may write, a media folder that is
+    // not the read's own (another user's, or a link) holds whatever they
+    // put there.
+    if (mExtraction == nullptr || !mExtraction->GuardsMediaFolders()) return {};
+    MediaExtraction* extraction = mExtraction;
+    return [extraction](const std::string& name) { return extraction->TakesFrom(name); };
+}
+
+const KFbxDocumentFolder& KFbxReaderFbx6Pass::DocumentFolder() const {
+    if (!mDocumentFolder) mDocumentFolder.emplace(mFile.GetFileName());
+    return *mDocumentFolder;
+}
+
 void KFbxReaderFbx6Pass::GiveLostTexturesTheirMedia() {
     // A video connected to a texture has handed it its names as the
     // connection was made, the extracted file's among them. Otherwise the
-    // video the texture's record names as its medium tells, and where it
-    // names none, a video that names the texture's file (as writers make one
-    // for a texture that has none) is found by that name, the first of the
-    // file's.
+    // content of the texture's own file tells: the first video whose record
+    // named that file (as writers make one for a texture that has none).
+    // Only where none did, the video the texture's record names as its
+    // medium, which may show another file.
     std::unordered_map<std::string, const ExtractedMedium*> byVideo;
     std::unordered_map<std::string, const ExtractedMedium*> byFileName;
     for (const ExtractedMedium& medium : mExtracted) {
         byVideo.emplace(medium.mVideo.Buffer(), &medium);
         if (!medium.mFileName.IsEmpty()) byFileName.emplace(medium.mFileName.Buffer(), &medium);
     }
+    const KFbxClassId videoClass = KFbxVideo::ClassId;
     for (KFbxTexture* texture : mLostTextures) {
+        if (videoClass != KFbxClassId() && texture->GetSrcObjectCount(videoClass) > 0) continue;
+        const auto own = byFileName.find(texture->GetFileName());
         const auto named = byVideo.find(WithoutPrefix(KString(texture->GetMediaName())).Buffer());
-        const auto alike = byFileName.find(texture->GetFileName());
-        const ExtractedMedium* medium = named != byVideo.end()      ? named->second
-                                        : alike != byFileName.end() ? alike->second
-                                                                    : nullptr;
+        const ExtractedMedium* medium = own != byFileName.end()  ? own->second
+                                        : named != byVideo.end() ? named->second
+                                                                 : nullptr;
         if (medium != nullptr) {
             texture->SetFileName(medium->mPath.Buffer());
             texture->SetRelativeFileName(medium->mRelativePath.Buffer());
@@ -161,10 +186,13 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
         int size = 0;
         const void* bytes = mFile.FieldGetRemainingValueCount() > 0 ? mFile.FieldReadR(&size) : nullptr;
         carried = bytes != nullptr && size >= 0;
-        // The file named is used where this process can read it; the content
-        // stands in for one that is gone or that it may not read.
-        if (bytes != nullptr && size >= 0 && mExtraction != nullptr && mExtraction->IsActive() &&
-            (KFbxIsSharePath(fileName) || !qalimor::os::CanReadRegularFile(fileName.Buffer()))) {
+        // The file named is used where this process may take it; the content
+        // stands in for one that is gone, that it may not read, or that lies
+        // in a media folder others made.
+        const KString taken = carried ? TakenFile(fileName, MediaFolderTrust()) : KString();
+        if (!taken.IsEmpty()) {
+            fileName = taken;
+        } else if (carried && mExtraction != nullptr && mExtraction->IsActive()) {
             const std::string name = MediaBaseName(fileName);
             std::string converted;
             if (IsConvertedContent(fileName, bytes, size) &&

@@ -259,14 +259,28 @@ bool KFbxWriterFbx6::Write(KFbxScene* scene, KFbxStreamOptions* options, IFbxObj
     // Materials and textures of the layers join the scene as objects before
     // anything is counted, and each texture file gets a video for the media
     // records. The videos exist only for the file: they go again afterwards.
-    std::unordered_set<const KFbxVideo*> ownVideos;
+    // What joins takes a name no object of its kind has in the file, the
+    // scene's own keeping theirs, and gives its own back afterwards.
+    std::unordered_set<const KFbxObject*> standing;
+    std::vector<std::pair<KFbxObject*, KString>> renamedForFile;
     if (scene != nullptr) {
+        for (int i = 0; i < scene->GetSrcObjectCount(KFbxObject::ClassId); ++i) {
+            standing.insert(scene->GetSrcObject(KFbxObject::ClassId, i));
+        }
         scene->ConnectMaterialsFromLayers();
         scene->ConnectTexturesFromLayers();
-        for (int i = 0; i < scene->GetVideoCount(); ++i) {
-            ownVideos.insert(scene->GetVideo(i));
-        }
         scene->CreateVideosForTextures();
+        if (scene->GetSrcObjectCount(KFbxObject::ClassId) != static_cast<int>(standing.size())) {
+            renamedForFile = MakeNamesUnique(*scene, standing);
+        }
+        for (const auto& [object, name] : renamedForFile) {
+            // A video made for a texture's file is the medium the texture
+            // names: its "Media" follows it to the name it now has.
+            if (object->Is(KFbxVideo::ClassId)) {
+                const char* file = static_cast<const KFbxVideo*>(object)->GetFileName();
+                mMadeMediaNames[{name.Buffer(), file != nullptr ? file : ""}] = KString(object->GetName());
+            }
+        }
         // The scene is now as the file shows it: every section writes or
         // names the same models.
         GatherModels(*scene);
@@ -327,14 +341,18 @@ bool KFbxWriterFbx6::Write(KFbxScene* scene, KFbxStreamOptions* options, IFbxObj
     TellNotFiniteValues(fieldFile != nullptr ? fieldFile : mFbx);
 
     if (scene != nullptr) {
+        for (const auto& [object, name] : renamedForFile) {
+            object->SetName(name.Buffer());
+        }
         // From the last, so the indexes still to visit stay put.
         for (int i = scene->GetVideoCount() - 1; i >= 0; --i) {
             KFbxVideo* video = scene->GetVideo(i);
-            if (video != nullptr && ownVideos.count(video) == 0) {
+            if (video != nullptr && standing.count(video) == 0) {
                 video->Destroy();
             }
         }
     }
+    mMadeMediaNames.clear();
 
     mModelScene = nullptr;
     mModels.clear();

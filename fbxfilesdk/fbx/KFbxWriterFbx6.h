@@ -16,7 +16,9 @@
 #include <fbxfilesdk/core/KFbxClassId.h>
 #include <fbxfilesdk/core/KString.h>
 
+#include <map>
 #include <set>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -252,6 +254,10 @@ private:
     // connections are written already.
     const KFbxScene* mConnectionScene = nullptr;
     std::set<std::pair<const KFbxObject*, const KFbxNode*>> mConnectionsWritten;
+    // While a write lasts: the videos made for textures' files that took
+    // another name for the file, by the name and file they were made with
+    // (a texture's media name and file name), with that other name.
+    std::map<std::pair<std::string, std::string>, KString> mMadeMediaNames;
 };
 
 // Appends, in increasing order, every control point index at which the x, y

@@ -125,7 +125,9 @@ bool KFbxWriterFbx6::WriteTexture(KFbxTexture& texture) {
     WriteIntRecord(file, "Version", 202);
     file.WriteStringField("TextureName", name.Buffer());
     WriteProperties(texture);
-    file.WriteStringField("Media", KFbxReplaceTypePrefix(KString("Video::"), KString(texture.GetMediaName())).Buffer());
+    const auto made = mMadeMediaNames.find({texture.GetMediaName(), texture.GetFileName()});
+    const KString media = made != mMadeMediaNames.end() ? made->second : KString(texture.GetMediaName());
+    file.WriteStringField("Media", KFbxReplaceTypePrefix(KString("Video::"), media).Buffer());
     file.WriteStringField("FileName", texture.GetFileName());
     // The scene's relative name may be relative to where the scene was read
     // from: the written file's own way to the file comes first.

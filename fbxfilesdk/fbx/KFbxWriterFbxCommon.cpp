@@ -33,8 +33,9 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
-#include <vector>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -154,7 +155,8 @@ bool KFbxWriterFbxCommon::CreateFieldFile(const char* fileName, int fileVersion)
 
 void KFbxWriterFbxCommon::RememberNames(KFbxScene& scene) { mRenamed.Remember(scene); }
 
-void KFbxWriterFbxCommon::MakeNamesUnique(KFbxScene& scene) {
+std::vector<std::pair<KFbxObject*, KString>> KFbxWriterFbxCommon::MakeNamesUnique(
+    KFbxScene& scene, const std::unordered_set<const KFbxObject*>& standing) {
     std::unordered_set<std::string> taken;
     KFbxNode* root = scene.GetRootNode();
     if (root != nullptr) {
@@ -174,16 +176,25 @@ void KFbxWriterFbxCommon::MakeNamesUnique(KFbxScene& scene) {
             taken.insert(node->GetNameWithTypePrefix().Buffer());
         }
     }
-    // A clashing name takes the first free of name1, name2 and so on. Names
-    // once taken stay taken, so each name goes on from the number after the
-    // last it gave instead of from 1: many objects of one name (the unnamed
-    // attributes of a file read back) cost their count, not its square.
-    std::unordered_map<std::string, int> nextNumbers;
+    std::vector<KFbxObject*> naming;
     for (int i = 0; i < scene.GetSrcObjectCount(KFbxObject::ClassId); ++i) {
         KFbxObject* object = scene.GetSrcObject(KFbxObject::ClassId, i);
         if (object == nullptr || object == root || object == switcher) {
             continue;
         }
+        if (standing.count(object) != 0) {
+            taken.insert(object->GetNameWithTypePrefix().Buffer());
+        } else {
+            naming.push_back(object);
+        }
+    }
+    // A clashing name takes the first free of name1, name2 and so on. Names
+    // once taken stay taken, so each name goes on from the number after the
+    // last it gave instead of from 1: many objects of one name (the unnamed
+    // attributes of a file read back) cost their count, not its square.
+    std::unordered_map<std::string, int> nextNumbers;
+    std::vector<std::pair<KFbxObject*, KString>> renamed;
+    for (KFbxObject* object : naming) {
         const std::string prefixed = object->GetNameWithTypePrefix().Buffer();
         if (taken.insert(prefixed).second) {
             continue;
@@ -192,9 +203,11 @@ void KFbxWriterFbxCommon::MakeNamesUnique(KFbxScene& scene) {
         while (!taken.insert(WithNumber(prefixed, number)).second) {
             ++number;
         }
+        renamed.emplace_back(object, KString(object->GetName()));
         object->SetName(WithNumber(object->GetName(), number).c_str());
         ++number;
     }
+    return renamed;
 }
 
 void KFbxWriterFbxCommon::RestoreNames(KFbxScene& scene) {

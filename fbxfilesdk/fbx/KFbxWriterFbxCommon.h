@@ -16,6 +16,8 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace fbxsdk_2006_11_1 {
@@ -132,8 +134,12 @@ protected:
     void RememberNames(KFbxScene& scene);
     // Gives every object a name of its own among the objects of its kind: a
     // file knows its objects by name only, and two of one name would make
-    // the references between them ambiguous.
-    void MakeNamesUnique(KFbxScene& scene);
+    // the references between them ambiguous. The objects that stand keep
+    // their names, which the others then clash with; where none stand, the
+    // first object of a name keeps it. The objects renamed, each with the
+    // name it had.
+    std::vector<std::pair<KFbxObject*, KString>> MakeNamesUnique(
+        KFbxScene& scene, const std::unordered_set<const KFbxObject*>& standing = {});
     // Gives back the names RememberNames saw to the objects the scene still
     // holds.
     void RestoreNames(KFbxScene& scene);

@@ -7,9 +7,11 @@
 #include <platform/os/File.h>
 #include <platform/os/FileSizeSignalBlock.h>
 #include <platform/os/GroupShare.h>
+#include <platform/os/System.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <string_view>
@@ -40,8 +42,17 @@ void MediaExtraction::Begin(const std::string& filePath, const qalimor::os::File
     End();
     if (!filePath.empty()) {
         mFileFolder.Take(fileFolder);
-        mFolderPath = KFbxChangeExtension(KString(filePath.c_str()), KString(".fbm")).Buffer();
+        // Named from the root, so that a writer measures the media from the
+        // file it writes wherever the working folder is then.
+        std::string path = filePath;
+        std::string working;
+        if (KFbxIsRelativePath(KString(path.c_str())) && qalimor::os::CurrentDirectory(working) && !working.empty()) {
+            if (working.back() != '/') working += '/';
+            path.insert(0, working);
+        }
+        mFolderPath = KFbxChangeExtension(KString(path.c_str()), KString(".fbm")).Buffer();
         mRelativeFolder = KFbxExtractFileName(KString(mFolderPath.c_str()), true).Buffer();
+        mDefaultFolder = mRelativeFolder;
     }
 }
 
@@ -55,6 +66,64 @@ void MediaExtraction::End() {
     mPlaced.clear();
     mFolderPath.clear();
     mRelativeFolder.clear();
+    mDefaultFolder.clear();
+    mShared.reset();
+    mJudged.reset();
+}
+
+bool MediaExtraction::IsShared() {
+    if (!mShared) {
+        qalimor::os::FileIdentity held;
+        mShared = !mFileFolder.IsHeld() || !qalimor::os::IdentityOf(mFileFolder.Held().Descriptor(), held) ||
+                  (held.permissions & 0002) != 0;
+    }
+    return *mShared;
+}
+
+bool MediaExtraction::GuardsMediaFolders() { return IsActive() && IsShared(); }
+
+bool MediaExtraction::IsMediaFolderName(const std::string& name) const {
+    if (mDefaultFolder.empty()) return false;
+    if (name == mDefaultFolder) return true;
+    // The number ends what the limit leaves of the stem: its last digits,
+    // as many as a number below the tries has.
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::size_t digits = 0;
+    while (digits < dot && digits < 3 && name[dot - 1 - digits] >= '0' && name[dot - 1 - digits] <= '9') ++digits;
+    for (std::size_t length = 1; length <= digits; ++length) {
+        unsigned number = 0;
+        std::from_chars(name.data() + dot - length, name.data() + dot, number);
+        if (number != 0 && number < kMediaFolderTries &&
+            KFbxNumberedCopyName(mDefaultFolder, number, kNameBytes) == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string MediaExtraction::JudgeFolder() const {
+    if (!mFileFolder.IsHeld()) return std::string();
+    for (unsigned number = 0; number < kMediaFolderTries; ++number) {
+        const std::string name = KFbxNumberedCopyName(mDefaultFolder, number, kNameBytes);
+        if (name.empty()) break;
+        qalimor::os::FileIdentity identity;
+        const qalimor::os::NameKind kind = mFileFolder.Held().KindOf(name.c_str(), identity);
+        if (kind == qalimor::os::NameKind::eNone ||
+            (kind == qalimor::os::NameKind::eFolder && qalimor::os::IsProcessOwn(identity))) {
+            return name;
+        }
+    }
+    return std::string();
+}
+
+bool MediaExtraction::TakesFrom(const std::string& name) {
+    if (!IsActive() || !IsMediaFolderName(name) || !IsShared()) return true;
+    // Looked at for the media, the folder they went into tells; else the
+    // one they would go into, looked at once.
+    if (mOpenTried) return mFolder.IsOpen() && name == mRelativeFolder;
+    if (!mJudged) mJudged = JudgeFolder();
+    return !mJudged->empty() && name == *mJudged;
 }
 
 std::string MediaExtraction::OpenFolder() {
@@ -66,11 +135,10 @@ std::string MediaExtraction::OpenFolder() {
     // taken there, the first free or own numbered name past one that is
     // not. A folder only a group may write keeps its members' folders, so
     // that one reads the media another extracted.
-    qalimor::os::FileIdentity held;
-    const bool shared = !qalimor::os::IdentityOf(beside.Descriptor(), held) || (held.permissions & 0002) != 0;
+    const bool shared = IsShared();
     const unsigned mode = FolderMode(mFileFolder.FilePermissions());
     for (unsigned number = 0; number < kMediaFolderTries; ++number) {
-        const std::string name = KFbxNumberedCopyName(mRelativeFolder, number, kNameBytes);
+        const std::string name = KFbxNumberedCopyName(mDefaultFolder, number, kNameBytes);
         if (name.empty()) break;
         if (!mFolder.OpenOrMakeIn(beside, name.c_str(), mode, mFileFolder.FileGroup())) {
             const bool taken = errno == ELOOP || errno == ENOTDIR;

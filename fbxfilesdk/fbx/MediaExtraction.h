@@ -15,7 +15,8 @@
 // than its own. Beside a file in a folder all may write, the media folder
 // is one of the reader's own: where the name is another user's, or no
 // folder, the first numbered name ("doc1.fbm") that is free or the
-// reader's own.
+// reader's own; and the files others put in the media folders it does not
+// take are not the read's either.
 #ifndef FBXFILESDK_FBX_MEDIAEXTRACTION_H
 #define FBXFILESDK_FBX_MEDIAEXTRACTION_H
 
@@ -24,6 +25,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -32,8 +34,9 @@ namespace fbxsdk_2006_11_1 {
 
 class MediaExtraction {
 public:
-    // Starts an import of the file (its path, as reported in the media's
-    // paths) read from the folder given; none when the path is empty, and
+    // Starts an import of the file (its path, which the media's paths
+    // begin with, from the root: a relative one from the working folder
+    // now) read from the folder given; none when the path is empty, and
     // then nothing is extracted.
     void Begin(const std::string& filePath, const qalimor::os::FileFolder& fileFolder);
     // Ends the import: the folders are let go.
@@ -42,6 +45,17 @@ public:
     // The media folder's path: once media are extracted, the numbered one
     // they went into where it is that.
     const std::string& FolderPath() const { return mFolderPath; }
+
+    // Whether a read takes files from under the folder of the name (a
+    // single name) beside the file read. Beside a file in a folder all may
+    // write, a media folder's name (the file's name with ".fbm", or a
+    // numbered one) is the read's only where it is the one the media go
+    // into, or would go into were they extracted now: not another user's,
+    // nor a link, nor one refused. Any name elsewhere.
+    bool TakesFrom(const std::string& name);
+    // Whether TakesFrom refuses any name: beside a file in a folder all may
+    // write.
+    bool GuardsMediaFolders();
 
     enum class Outcome { eWritten, eFound, eRefused };
     // Gives the medium of the base name and bytes a file of the media folder:
@@ -56,6 +70,15 @@ private:
     // a numbered one of our own instead of another's; why not when it cannot
     // be.
     std::string OpenFolder();
+    // Whether others may write beside the file read (so too where that
+    // cannot be told), asked once per import.
+    bool IsShared();
+    // Whether the name is the media folder's or a numbered one's.
+    bool IsMediaFolderName(const std::string& name) const;
+    // The media folder's name that OpenFolder would open beside a file in a
+    // folder all may write, judged by what has each name, nothing made or
+    // opened; empty where it would have none.
+    std::string JudgeFolder() const;
     // The name's file holds the bytes now, written now or kept; or the name
     // is taken by what is not a regular file; or the write failed (why in
     // reason).
@@ -69,9 +92,16 @@ private:
     std::string mRelativeFolder;
     qalimor::os::FileFolder mFileFolder;
     qalimor::os::Folder mFolder;
+    // The media folder's name as the file's gives it, before a number.
+    std::string mDefaultFolder;
     // Whether the media folder was tried; why it could not be opened.
     bool mOpenTried = false;
     std::string mFolderRefusal;
+    // Whether others may write beside the file read, once asked.
+    std::optional<bool> mShared;
+    // The media folder the import's media would go into, judged once without
+    // making it while none was tried; empty when none would be had.
+    std::optional<std::string> mJudged;
     // The names this import's media have, and the numbers their base names
     // have reached.
     std::set<std::string> mTaken;

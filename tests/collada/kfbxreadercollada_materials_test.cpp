@@ -290,7 +290,8 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
     }
     for (const auto& [id, file, relative] : {std::tuple{"f", beside + "wood.tga", "tex/wood.tga"},
                                              std::tuple{"g", beside + "wood.tga", "sub/../tex/wood.tga"},
-                                             std::tuple{"h", std::string("tex/both.tga"), "tex/both.tga"},
+                                             // Found from the working folder, named from the root.
+                                             std::tuple{"h", cwd + "/tex/both.tga", "tex/both.tga"},
                                              // A relative path written as a URI's host and path.
                                              std::tuple{"l", beside + "wood.tga", "tex/wood.tga"}}) {
         EXPECT_EQ(Named<KFbxTexture>(id)->GetFileName(), file) << id;

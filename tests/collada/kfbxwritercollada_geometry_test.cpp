@@ -8,6 +8,7 @@
 #include <fbxfilesdk/fbx/KFbxExporter.h>
 #include <fbxfilesdk/fbx/KFbxFileFormatRegistry.h>
 #include <fbxfilesdk/fbx/KFbxImporter.h>
+#include <fbxfilesdk/fbx/KFbxStreamOptionsFbx.h>
 #include <fbxfilesdk/formats/KFbxFormatsObj.h>
 #include <fbxfilesdk/geometry/KFbxSurfaceLambert.h>
 #include <fbxfilesdk/geometry/KFbxSurfacePhong.h>
@@ -396,18 +397,33 @@ TEST_F(ColladaWriterGeometryTest, ImagesBesideTheDocumentAreNamedFromIt) {
     }
 }
 
-// An OBJ converted from another working folder, to COLLADA beside itself
-// and to FBX into a folder beside its own: once the whole tree has moved,
-// read from yet another working folder, every file finds the texture (its
-// videos too), with this SDK and with the independent COLLADA readers. The
-// root as the working folder, whose name ends in its separator, makes no
-// name of a share's.
-TEST_F(ColladaWriterGeometryTest, AConvertedObjsFilesFindItsTextureAfterTheTreeMoves) {
+// A model converted to COLLADA beside itself and to FBX into a folder
+// beside its own: an OBJ read from another working folder (the root, whose
+// name ends in its separator, makes no name of a share's), and a COLLADA
+// document and binary FBX files that carry their texture, read by their
+// names from their own folder, the texture's own file gone. Once the whole
+// tree has moved, read from yet another working folder, every file finds
+// the texture (its videos too), with this SDK and with the independent
+// COLLADA readers.
+TEST_F(ColladaWriterGeometryTest, AConvertedModelsFilesFindItsTextureAfterTheTreeMoves) {
     KFbxRegisterObjFormats();
     KFbxRegisterColladaFormats();
-    for (const bool fromRoot : {false, true}) {
-        SCOPED_TRACE(fromRoot ? "from the root" : "from a folder beside the tree");
-        const std::filesystem::path root = mFolder.Path() / (fromRoot ? "r" : "w");
+    KFbxStreamOptionsFbxWriter* embed = KFbxStreamOptionsFbxWriter::Create(mManager, "");
+    embed->SetOption("EMBEDDED", true);
+    // The model read, written from the OBJ in a format (the name's for -1)
+    // where it is not the OBJ; the working folder for an OBJ.
+    const struct {
+        const char *mRoot, *mModel;
+        int mFormat;
+        const char* mWorking;
+    } sources[] = {{"w", "car.obj", -1, "work"},
+                   {"r", "car.obj", -1, "/"},
+                   {"c", "src.dae", -1, nullptr},
+                   {"f", "src.fbx", KFbxFileFormatRegistry::eFBX_BINARY_WRITER, nullptr},
+                   {"f5", "src.fbx", KFbxFileFormatRegistry::eFBX5_BINARY_WRITER, nullptr}};
+    for (const auto& source : sources) {
+        SCOPED_TRACE(std::string(source.mModel) + " from " + (source.mWorking ? source.mWorking : "its folder"));
+        const std::filesystem::path root = mFolder.Path() / source.mRoot;
         for (const char* folder : {"tree/models/tex", "tree/out", "work", "elsewhere", "later"}) {
             std::filesystem::create_directories(root / folder);
         }
@@ -415,12 +431,23 @@ TEST_F(ColladaWriterGeometryTest, AConvertedObjsFilesFindItsTextureAfterTheTreeM
         std::ofstream(root / "tree/models/car.mtl") << "newmtl wood\nmap_Kd tex/wood.tga\n";
         std::ofstream(root / "tree/models/car.obj")
             << "mtllib car.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\nf 1/1 2/1 3/1\n";
-        const std::filesystem::path working = fromRoot ? std::filesystem::path("/") : root / "work";
-        std::filesystem::current_path(working);
-        const std::string tree = (root / "tree").lexically_relative(working).string();
         KFbxScene* scene = KFbxScene::Create(mManager, "");
         KFbxImporter* importer = KFbxImporter::Create(mManager, "");
-        ASSERT_TRUE(importer->Initialize((tree + "/models/car.obj").c_str()) && importer->Import(scene));
+        if (source.mWorking == nullptr) {
+            ASSERT_TRUE(importer->Initialize((root / "tree/models/car.obj").c_str()) && importer->Import(scene));
+            KFbxExporter* exporter = KFbxExporter::Create(mManager, "");
+            exporter->SetFileFormat(source.mFormat);
+            ASSERT_TRUE(exporter->Initialize((root / "tree/models" / source.mModel).c_str()) &&
+                        exporter->Export(scene, source.mFormat == -1 ? nullptr : embed));
+            exporter->Destroy();
+            if (source.mFormat != -1) std::filesystem::remove(root / "tree/models/tex/wood.tga");
+            scene = KFbxScene::Create(mManager, "");
+        }
+        const std::filesystem::path working =
+            source.mWorking == nullptr ? root / "tree/models" : source.mWorking[0] == '/' ? "/" : root / source.mWorking;
+        std::filesystem::current_path(working);
+        const std::string tree = (root / "tree").lexically_relative(working).string();
+        ASSERT_TRUE(importer->Initialize((tree + "/models/" + source.mModel).c_str()) && importer->Import(scene));
         importer->Destroy();
         const std::pair<std::string, int> written[] = {
             {"models/car.dae", -1},
@@ -453,6 +480,7 @@ TEST_F(ColladaWriterGeometryTest, AConvertedObjsFilesFindItsTextureAfterTheTreeM
             }
         }
         const std::string document = (moved / "models/car.dae").string();
+        if (source.mWorking == nullptr) continue;
         if (PycolladaInstalled()) {
             EXPECT_EQ(RunPycollada("import collada, sys\n"
                                    "sys.stdout.write(collada.Collada(sys.argv[1]).images[0].data.decode())\n",

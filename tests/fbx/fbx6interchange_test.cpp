@@ -116,14 +116,17 @@ std::map<const void*, std::vector<std::string>> NamesOf(KFbxScene& scene) {
 
 class MediaPathTest : public ReaderTest {
 protected:
-    // A mesh with two textures: "Sand" in a folder of maps, named relatively
-    // and shown by a video of the scene's own that has no relative name of
-    // its own; "Rock" above the output folder, with no relative name at all.
+    // A mesh with three textures: "Sand" in a folder of maps, named
+    // relatively and shown by a video of the scene's own that has no
+    // relative name of its own; "Rock" above the output folder, with no
+    // relative name at all; "Pebble" of another file, whose medium has the
+    // name of Sand's video.
     KFbxScene* TexturedScene() {
         std::filesystem::create_directories(mFolder.Path() / "maps");
         std::filesystem::create_directories(mFolder.Path() / "out");
         std::ofstream(mFolder / "maps/sand.tga") << "sand";
         std::ofstream(mFolder / "rock.tga") << "rock";
+        std::ofstream(mFolder / "pebble.tga") << "pebble";
         KFbxScene* scene = KFbxScene::Create(mManager, "textured");
         KFbxMesh* mesh = richscene::MakeMesh(mManager);
         KFbxNode* node = AddNode(mManager, scene->GetRootNode(), "Ground", mesh);
@@ -137,16 +140,20 @@ protected:
         sand->ConnectSrc(clip);
         KFbxTexture* rock = KFbxTexture::Create(mManager, "Rock");
         rock->SetFileName((mFolder / "rock.tga").c_str());
-        for (KFbxTexture* texture : {sand, rock}) {
+        KFbxTexture* pebble = KFbxTexture::Create(mManager, "Pebble");
+        pebble->SetFileName((mFolder / "pebble.tga").c_str());
+        pebble->SetMediaName("SandClip");
+        for (KFbxTexture* texture : {sand, rock, pebble}) {
             node->ConnectSrc(texture);
         }
         return scene;
     }
 
-    // The "RelativeFilename" of each record of the kind in the block the
-    // path of blocks leads to, by the record's name.
+    // The "RelativeFilename" (or another field) of each record of the kind
+    // in the block the path of blocks leads to, by the record's name.
     static std::map<std::string, std::string> RelativeNames(const std::string& path, const char* kind = "Video",
-                                                            const std::vector<const char*>& blocks = {"Objects"}) {
+                                                            const std::vector<const char*>& blocks = {"Objects"},
+                                                            const char* field = "RelativeFilename") {
         std::map<std::string, std::string> names;
         KFbx file;
         if (!file.FileOpen(path.c_str())) return names;
@@ -156,7 +163,7 @@ protected:
         while (file.FieldReadBegin(kind)) {
             const std::string name = file.FieldReadS().Buffer();
             if (file.FieldReadBlockBegin()) {
-                names[name] = file.FieldReadSDefault("RelativeFilename", "(none)").Buffer();
+                names[name] = file.FieldReadSDefault(field, "(none)").Buffer();
                 file.FieldReadBlockEnd();
             }
             file.FieldReadEnd();
@@ -173,10 +180,16 @@ TEST_F(MediaPathTest, RelativeNamesLeadFromTheWrittenFileAndTheScenesNamesStay) 
     ASSERT_TRUE(Export(scene, ascii, KFbxFileFormatRegistry::eFBX_ASCII_WRITER));
     EXPECT_TRUE(NamesOf(*scene) == before);
     const auto written = RelativeNames(ascii);
-    ASSERT_EQ(written.size(), 2u);
+    ASSERT_EQ(written.size(), 3u);
     // The scene's relative name is relative to where the scene came from.
     EXPECT_EQ(written.at("Video::SandClip"), "../maps/sand.tga");
     EXPECT_EQ(written.at("Video::Rock"), "../rock.tga");
+    // The video made for Pebble's file takes a name of its own, which the
+    // texture names as its medium.
+    EXPECT_EQ(written.at("Video::SandClip1"), "../pebble.tga");
+    EXPECT_EQ(RelativeNames(ascii, "Texture", {"Objects"}, "Media"),
+              (std::map<std::string, std::string>{
+                  {"Texture::Pebble", "Video::SandClip1"}, {"Texture::Rock", ""}, {"Texture::Sand", "Video::SandClip"}}));
     EXPECT_EQ(mFolder.Read("out/ground.fbx").find(".fbm"), std::string::npos);
 
     // Embedded media go to the folder named after the file, beside it.
@@ -186,7 +199,7 @@ TEST_F(MediaPathTest, RelativeNamesLeadFromTheWrittenFileAndTheScenesNamesStay) 
     ASSERT_TRUE(Export(scene, binary, KFbxFileFormatRegistry::eFBX_BINARY_WRITER, options));
     EXPECT_TRUE(NamesOf(*scene) == before);
     const auto embedded = RelativeNames(binary);
-    ASSERT_EQ(embedded.size(), 2u);
+    ASSERT_EQ(embedded.size(), 3u);
     EXPECT_EQ(embedded.at("Video::SandClip"), "packed.fbm/sand.tga");
     EXPECT_EQ(embedded.at("Video::Rock"), "packed.fbm/rock.tga");
     options->Destroy();

@@ -26,6 +26,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include <grp.h>
@@ -358,6 +360,26 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
     // The glow texture has no video: the writer makes it one, which names
     // its file but is not linked to it.
     const std::string glow = mFolder.Write("glow.tif", "a glowing texture's bytes");
+    // Textures whose medium shows another file: "mup" has no video of its
+    // own file, so the writer makes one, of the medium's name; "Mine" has.
+    // Each reads back its own file's bytes, however its medium is named.
+    KFbxVideo* other = KFbxVideo::Create(mManager, "Other");
+    other->SetFileName(mFolder.Write("dsl.png", "the other file's bytes").c_str());
+    KFbxVideo* mineClip = KFbxVideo::Create(mManager, "MineClip");
+    mineClip->SetFileName(mFolder.Write("mine.png", "mine, not the other's").c_str());
+    for (const auto& [name, file] : {std::pair{"mup", "up.png"}, std::pair{"Mine", "mine.png"}}) {
+        KFbxTexture* shown = KFbxTexture::Create(mManager, name);
+        shown->SetFileName(Path(file).c_str());
+        shown->SetMediaName("Other");
+        source->FindNodeByName(KString("Body"))->ConnectSrc(shown);
+    }
+    mFolder.Write("up.png", "up, not the other's");
+    for (KFbxVideo* clip : {other, mineClip}) source->ConnectObject(clip);
+    // Saved again where its media were extracted: named in its media folder.
+    KFbxTexture* saved = KFbxTexture::Create(mManager, "Saved");
+    std::filesystem::create_directories(Path("model/embedded.fbm"));
+    saved->SetFileName(mFolder.Write("model/embedded.fbm/saved.tif", "saved where extracted").c_str());
+    source->FindNodeByName(KString("Body"))->ConnectSrc(saved);
     KFbxStreamOptionsFbxWriter* options = KFbxStreamOptionsFbxWriter::Create(mManager, "");
     options->SetOption("EMBEDDED", true);
     std::filesystem::create_directory(Path("model"));
@@ -369,6 +391,7 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
     std::filesystem::remove(Path("bricks.tif"));
     std::filesystem::remove(Path("more/bricks.tif"));
     std::filesystem::remove(glow);
+    for (const char* gone : {"dsl.png", "up.png", "mine.png"}) std::filesystem::remove(Path(gone));
     const std::string folder = Path("model/embedded.fbm");
     const std::string target = folder + "/bricks.tif";
     const std::string second = folder + "/bricks1.tif";
@@ -460,6 +483,13 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
          Groups::eFoldersAsUser},
         {.mWhat = "a media folder of another user in a sticky folder all may write", .mPrepare = [] {}, .mWhy = "",
          .mModelMode = 01777, .mOthersFolders = 1, .mMedia = "embedded1.fbm"},
+        {.mWhat = "a media folder of another user, holding a file the model names there, in a sticky folder",
+         .mPrepare =
+             [&] {
+                 const std::string planted = mFolder.Write("model/embedded.fbm/saved.tif", "planted by another");
+                 ASSERT_EQ(chown(planted.c_str(), kOther, kOther), 0);
+             },
+         .mWhy = "", .mModelMode = 01777, .mOthersFolders = 1, .mMedia = "embedded1.fbm"},
         {.mWhat = "a media folder of another user, then a link of theirs, in a folder all may write",
          .mPrepare =
              [&] {
@@ -537,6 +567,7 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
             }
         }
         row.mPrepare();
+        const bool planted = std::filesystem::exists(Path("model/embedded.fbm/saved.tif"));
         const std::string mediaFolder = Path((std::string("model/") + row.mMedia).c_str());
         const bool folderMade = !std::filesystem::exists(mediaFolder);
         const gid_t modelGroup = groupOf(path);
@@ -601,7 +632,8 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
         // Another user's media folder, in a folder all may write, is left as
         // it was.
         if (row.mOthersFolders != 0 && (row.mModelMode & 0002) != 0) {
-            EXPECT_TRUE(std::filesystem::is_empty(folder));
+            EXPECT_EQ(mFolder.Read("model/embedded.fbm/saved.tif"), planted ? "planted by another" : "");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), planted ? 1 : 0);
             EXPECT_EQ(ownerOf(folder), kOther);
         }
         if (row.mWhy.empty()) {
@@ -625,10 +657,20 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
             EXPECT_TRUE(fbx5 || read.find("texture Stones " + Path(("model/" + secondMedium).c_str()) + " " +
                                           secondMedium + "\n") != std::string::npos)
                 << read;
-            const std::string glow = std::string(row.mMedia) + "/glow.tif";
-            EXPECT_TRUE(fbx5 || read.find("texture Glow " + Path(("model/" + glow).c_str()) + " " + glow + "\n") !=
-                                    std::string::npos)
-                << read;
+            // FBX 5 files keep none of the textures below either; a texture
+            // takes its own file's medium, from the read's media folder.
+            for (const auto& [texture, file, bytes] :
+                 {std::tuple{"Glow", "glow.tif", "a glowing texture's bytes"},
+                  std::tuple{"mup", "up.png", "up, not the other's"}, std::tuple{"Mine", "mine.png", "mine, not the other's"},
+                  std::tuple{"Saved", "saved.tif", "saved where extracted"}}) {
+                if (fbx5) break;
+                const std::string named = std::string(row.mMedia) + "/" + file;
+                EXPECT_NE(read.find(std::string("texture ") + texture + " " + Path(("model/" + named).c_str()) + " " +
+                                    named + "\n"),
+                          std::string::npos)
+                    << read;
+                EXPECT_EQ(mFolder.Read(media + file), bytes);
+            }
             EXPECT_EQ(mFolder.Read(media + "bricks.tif"), bricks);
             EXPECT_EQ(mFolder.Read(media + "bricks1.tif"), stones);
             // Let in no more than the model lets in, and its group only:
@@ -677,6 +719,11 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
     KFbxScene* read = KFbxScene::Create(mManager, "linked");
     EXPECT_TRUE(Import(Path("linked.fbx"), read)) << mLastError;
     EXPECT_EQ(mFolder.Read("linked.fbm/bricks.tif"), bricks);
+    // No two videos of the file have one name.
+    std::set<std::string> videoNames;
+    for (int i = 0; i < read->GetVideoCount(); ++i) {
+        EXPECT_TRUE(videoNames.insert(read->GetVideo(i)->GetName()).second) << read->GetVideo(i)->GetName();
+    }
     // A copy of the model beside the model's media folder, whose file was
     // edited since: the copy shows what it carries, in media of its own.
     std::filesystem::copy_file(path, Path("model/copy.fbx"));
