@@ -1,0 +1,71 @@
+// A texture whose name leads to a FIFO, as a file received from anyone may
+// name one: no writer and no reader opens it, to ask about it, to embed it,
+// or to copy it, so that a writer waiting on it is never released.
+#include <fbxfilesdk/fbxfilesdk.h>
+
+#include "formats/FormatsTestSupport.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace fbxsdk_2006_11_1;
+
+TEST(SpecialFileNames, NoWriterOrReaderOpensAFifoATextureNames) {
+    const ScratchFolder folder;
+    const std::string fifo = (folder.Path() / "pipe.tga").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+    std::unique_ptr<KFbxSdkManager> manager(CreateSdkManager());
+    KFbxScene* scene = KFbxScene::Create(manager.get(), "");
+    KFbxMesh* mesh = formatstest::MakePlainTriangle(*manager);
+    mesh->InitMaterialIndices(KFbxLayerElement::eALL_SAME);
+    mesh->AddMaterial(KFbxSurfaceLambert::Create(manager.get(), "paint"));
+    mesh->InitTextureIndices(KFbxLayerElement::eALL_SAME);
+    mesh->AddTexture(KFbxTexture::Create(manager.get(), "pipe"));
+    mesh->GetTexture(0)->SetFileName(fifo.c_str());
+    KFbxNode* node = KFbxNode::Create(manager.get(), "Tri");
+    node->SetNodeAttribute(mesh);
+    scene->GetRootNode()->AddChild(node);
+    KFbxStreamOptionsFbxWriter* embedded = KFbxStreamOptionsFbxWriter::Create(manager.get(), "");
+    embedded->SetOption("EMBEDDED", true);
+    const struct {
+        int mFormat;
+        const char* mFile;
+        KFbxStreamOptions* mOptions;
+    } writers[] = {{KFbxFileFormatRegistry::eFBX_BINARY_WRITER, "a/m.fbx", embedded},
+                   {KFbxFileFormatRegistry::eFBX_ASCII_WRITER, "b/m.fbx", nullptr},
+                   {KFbxFileFormatRegistry::eFBX5_BINARY_WRITER, "c/m.fbx", nullptr},
+                   {KFbxFileFormatRegistry::eFBX5_ASCII_WRITER, "d/m.fbx", nullptr},
+                   {KFbxFileFormatRegistry::eCOLLADA_WRITER, "e/m.dae", nullptr},
+                   {KFbxFileFormatRegistry::e3DS_WRITER, "f/m.3ds", nullptr},
+                   {KFbxFileFormatRegistry::eOBJ_WRITER, "g/m.obj", nullptr}};
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.mFile);
+        const std::filesystem::path path = folder.Path() / writer.mFile;
+        std::filesystem::create_directories(path.parent_path());
+        KFbxExporter* exporter = KFbxExporter::Create(manager.get(), "");
+        exporter->SetFileFormat(writer.mFormat);
+        ASSERT_TRUE(exporter->Initialize(path.c_str()) && exporter->Export(scene, writer.mOptions))
+            << exporter->GetLastErrorString();
+        // Read back, and copied beside an OBJ file as its texture would be.
+        KFbxScene* read = KFbxScene::Create(manager.get(), "");
+        KFbxImporter* importer = KFbxImporter::Create(manager.get(), "");
+        ASSERT_TRUE(importer->Initialize(path.c_str()) && importer->Import(read)) << importer->GetLastErrorString();
+        ASSERT_TRUE(exporter->Initialize((path.parent_path() / "again.obj").c_str()) && exporter->Export(read));
+        EXPECT_FALSE(std::filesystem::exists(path.parent_path() / "pipe.tga"));
+    }
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_EQ(read(watch, event, sizeof event), -1);
+    close(watch);
+}
