@@ -10,8 +10,9 @@
 // their end. Textures of one name should cost about what textures of as
 // many names cost. Where the first textures hold the same bytes (one
 // texture kept in several models' folders: 20 of 4 MiB, or a pair of
-// 8 MiB before six others), their copy is found by comparing, and an
-// export again writes nothing. The files are made once per process.
+// 8 MiB before six others that differ near their end or in their first
+// bytes), their copy is found by comparing, and an export again writes
+// nothing. The files are made once per process.
 #include <fbxfilesdk/core/KFbxSdkManager.h>
 #include <fbxfilesdk/fbx/KFbxFileFormatRegistry.h>
 #include <fbxfilesdk/geometry/KFbxLayer.h>
@@ -28,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -55,24 +57,26 @@ const std::filesystem::path& Folder() {
     return folder.mPath;
 }
 
-// The texture file numbered index of a set of count files of kib KiB: the
-// same bytes in every file of the set but its number, in the last bytes.
-std::string TextureBytes(int index, std::int64_t kib) {
+// The texture file numbered index of a set of files of kib KiB: the same
+// bytes in every file of the set but its number, in the last bytes or, where
+// first says, in the first ones.
+std::string TextureBytes(int index, std::int64_t kib, bool first) {
     std::string bytes(static_cast<std::size_t>(kib) * 1024, '\0');
     for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>((at * 131) >> 7);
     const std::string number = std::to_string(index);
-    bytes.replace(bytes.size() - number.size() - 1, number.size(), number);
+    bytes.replace(first ? 0 : bytes.size() - number.size() - 1, number.size(), number);
     return bytes;
 }
 
-// The bytes the process handed to the system to write so far (0 where the
-// system does not tell), so that an export again shows what it wrote.
-double BytesWritten() {
+// The bytes the process handed to the system to read or write so far (key
+// "rchar:" or "wchar:"; 0 where the system does not tell), so that an export
+// shows what its copies cost.
+double BytesMoved(const std::string& wanted) {
     std::ifstream io("/proc/self/io");
     std::string key;
     double bytes = 0;
     while (io >> key >> bytes) {
-        if (key == "wchar:") return bytes;
+        if (key == wanted) return bytes;
     }
     return 0;
 }
@@ -84,7 +88,9 @@ struct SceneOfBenchmark {
 
 // count triangles, each with a material and a texture of its own; the
 // texture files of one name, or each of its own. Both sets of names lead
-// to the same files, the first repeated of which hold the same bytes.
+// to the same files, the first repeated of which hold the same bytes; a
+// negative repeated counts as its opposite, the files differing in their
+// first bytes.
 SceneOfBenchmark& TexturedScene(int count, std::int64_t kib, bool oneName, int repeated) {
     static std::map<std::tuple<int, std::int64_t, bool, int>, std::unique_ptr<SceneOfBenchmark>> scenes;
     std::unique_ptr<SceneOfBenchmark>& scene = scenes[{count, kib, oneName, repeated}];
@@ -99,7 +105,7 @@ SceneOfBenchmark& TexturedScene(int count, std::int64_t kib, bool oneName, int r
         const std::filesystem::path file = folder / (oneName ? "wood.tga" : "wood-" + number + ".tga");
         if (!std::filesystem::exists(folder)) {
             std::filesystem::create_directories(folder);
-            std::ofstream(folder / "wood.tga", std::ios::binary) << TextureBytes(index < repeated ? 0 : index, kib);
+            std::ofstream(folder / "wood.tga", std::ios::binary) << TextureBytes(index < std::abs(repeated) ? 0 : index, kib, repeated < 0);
             std::filesystem::create_hard_link(folder / "wood.tga", folder / ("wood-" + number + ".tga"));
         }
         KFbxMesh* mesh = benchfiles::Triangle(*manager, "");
@@ -118,7 +124,8 @@ SceneOfBenchmark& TexturedScene(int count, std::int64_t kib, bool oneName, int r
 
 // state.range(0): the textures; (1): their size in KiB; (2): 1 for one file
 // name; (3): 1 to export again into the folder the last export filled; (4):
-// how many of the first hold the same bytes (0 or 1: none).
+// how many of the first hold the same bytes (0 or 1: none; negative: as
+// many, all differing in their first bytes).
 void BM_ObjTextureCopies(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     const bool oneName = state.range(2) != 0;
@@ -139,7 +146,8 @@ void BM_ObjTextureCopies(benchmark::State& state) {
         state.SkipWithError("the export failed");
         return;
     }
-    const double writtenBefore = BytesWritten();
+    const double readBefore = BytesMoved("rchar:");
+    const double writtenBefore = BytesMoved("wchar:");
     for (auto _ : state) {
         if (!again) {
             state.PauseTiming();
@@ -151,8 +159,10 @@ void BM_ObjTextureCopies(benchmark::State& state) {
             break;
         }
     }
-    state.counters["written_per_export"] =
-        benchmark::Counter((BytesWritten() - writtenBefore) / static_cast<double>(state.iterations()));
+    const double read = BytesMoved("rchar:") - readBefore;
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["read_per_export"] = benchmark::Counter(read / iterations);
+    state.counters["written_per_export"] = benchmark::Counter((BytesMoved("wchar:") - writtenBefore) / iterations);
     state.counters["files"] = static_cast<double>(std::distance(std::filesystem::directory_iterator(out), {}));
 }
 BENCHMARK(BM_ObjTextureCopies)
@@ -161,7 +171,7 @@ BENCHMARK(BM_ObjTextureCopies)
     ->ArgsProduct({{50}, {4096}, {0, 1}, {0, 1}, {0}})
     ->ArgsProduct({{50, 100}, {64}, {0}, {1}, {0}})
     ->ArgsProduct({{20}, {4096}, {1}, {0, 1}, {20}})
-    ->ArgsProduct({{8}, {8192}, {1}, {0, 1}, {2}})
+    ->ArgsProduct({{8}, {8192}, {1}, {0, 1}, {2, -2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

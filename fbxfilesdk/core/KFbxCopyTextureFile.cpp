@@ -23,6 +23,8 @@ namespace fbxsdk_2006_11_1 {
 
 namespace {
 
+using Looked = KFbxTextureCopyNames::Looked;
+
 constexpr std::size_t kCopyBlock = 1 << 16;
 // A folder full of files of the texture's name costs a bounded search.
 constexpr unsigned kNumberedNames = 999;
@@ -100,12 +102,84 @@ private:
     std::unique_ptr<unsigned char[]> mBytes;
 };
 
+// How far a pass over a file takes its digests on the way: not at all
+// while no other file of its size was looked at, as none may ever need
+// them, else its first block's or, among files that share it, all its
+// bytes' too.
+enum class Digesting { eNone, eHead, eWhole };
+
+// The digests of a file's first block (its first kCopyBlock bytes, or all
+// of a smaller file's) and of all its bytes, taken on the way by the passes
+// that read it from its start, each going on from where the ones before
+// stopped: no byte is digested twice, nor read again for its digest alone.
+class Digests {
+public:
+    explicit Digests(std::uint64_t size) : mSize(size), mHeadSize(std::min<std::uint64_t>(size, kCopyBlock)) {
+        if (size == 0) mHead = mWhole = mDigest.Value();
+    }
+
+    // Takes the count bytes read at offset, as far as how asks.
+    void Add(std::uint64_t offset, const unsigned char* bytes, std::size_t count, Digesting how) {
+        const std::uint64_t end = End(how);
+        if (offset > mTaken || offset + count <= mTaken || mTaken >= end) return;
+        bytes += mTaken - offset;
+        std::uint64_t left = std::min<std::uint64_t>(offset + count, end) - mTaken;
+        if (mTaken < mHeadSize && mTaken + left >= mHeadSize) {
+            const std::uint64_t head = mHeadSize - mTaken;
+            mDigest.Add(bytes, static_cast<std::size_t>(head));
+            mHead = mDigest.Value();
+            bytes += head;
+            mTaken += head;
+            left -= head;
+        }
+        mDigest.Add(bytes, static_cast<std::size_t>(left));
+        mTaken += left;
+        if (mTaken == mSize) mWhole = mDigest.Value();
+    }
+    // Where the next pass takes them on.
+    std::uint64_t Taken() const { return mTaken; }
+    std::uint64_t End(Digesting how) const {
+        return how == Digesting::eWhole ? mSize : how == Digesting::eHead ? mHeadSize : 0;
+    }
+    const std::optional<std::uint64_t>& Of(bool whole) const { return whole ? mWhole : mHead; }
+    // What they tell of the file noted as looked.
+    void Into(Looked& looked) const {
+        if (mHead) looked.head = mHead;
+        if (mWhole) looked.whole = mWhole;
+    }
+
+private:
+    std::uint64_t mSize;
+    std::uint64_t mHeadSize;
+    std::uint64_t mTaken = 0;
+    KFbxContentDigest mDigest;
+    std::optional<std::uint64_t> mHead;
+    std::optional<std::uint64_t> mWhole;
+};
+
+// Reads the file on from where its digests stopped as far as how asks,
+// into the block; false where it ends or fails before.
+bool ReadOn(const qalimor::os::ReadOnlyFile& file, Digests& digests, Digesting how, unsigned char* block,
+            std::size_t blockSize) {
+    const std::uint64_t end = digests.End(how);
+    for (std::uint64_t offset = digests.Taken(); offset < end;) {
+        const std::int64_t read = file.ReadAt(offset, block, std::min<std::uint64_t>(blockSize, end - offset));
+        if (read <= 0) return false;
+        digests.Add(offset, block, static_cast<std::size_t>(read), how);
+        offset += static_cast<std::uint64_t>(read);
+    }
+    return true;
+}
+
+// What a comparison tells of a file looked at.
+enum class Holding { eSame, eOther, eNoCopy };
+
 // The texture file, read from its start at each pass over its bytes, and
-// the digest of its bytes once a pass took it.
+// the digests of its bytes as far as the passes took them.
 class TextureFile {
 public:
     TextureFile(const qalimor::os::ReadOnlyFile& file, std::uint32_t user)
-        : mFile(file), mIdentity(file.Identity()), mUser(user), mBlocks(mIdentity.size) {
+        : mFile(file), mIdentity(file.Identity()), mUser(user), mDigests(mIdentity.size), mBlocks(mIdentity.size) {
         mIdentity.permissions &= 0777;
     }
 
@@ -113,88 +187,93 @@ public:
     // umask, and without the group's bits where it cannot have its group);
     // never its set-id or sticky bits.
     const qalimor::os::FileIdentity& Identity() const { return mIdentity; }
-    const std::optional<std::uint64_t>& Digest() const { return mDigest; }
-    void SetDigest(std::uint64_t digest) { mDigest = digest; }
-    Blocks& Scratch() { return mBlocks; }
+    const Digests& Digested() const { return mDigests; }
 
     // Hands its bytes, block by block from the first up to its end (which
     // may have moved since it was opened) or the first limit of them, to
-    // each until each returns false; whether all were read and taken.
-    bool ReadEach(const std::function<bool(const unsigned char*, std::size_t)>& each,
+    // each until each returns false; whether all were read and taken. Its
+    // digests are taken on the way as far as how asks.
+    bool ReadEach(const std::function<bool(const unsigned char*, std::size_t)>& each, Digesting how,
                   std::uint64_t limit = UINT64_MAX) {
         unsigned char* block = mBlocks.Block(0);
         for (std::uint64_t offset = 0; offset < limit;) {
-            const std::int64_t read =
-                mFile.ReadAt(offset, block, std::min<std::uint64_t>(mBlocks.Size(), limit - offset));
+            const std::uint64_t wanted = std::min<std::uint64_t>(mBlocks.Size(), limit - offset);
+            const std::int64_t read = offset == 0 && mStartHeld >= wanted ? static_cast<std::int64_t>(wanted)
+                                                                           : mFile.ReadAt(offset, block, wanted);
+            mStartHeld = offset == 0 && read > 0 ? static_cast<std::size_t>(read) : 0;
             if (read <= 0) return read == 0;
+            mDigests.Add(offset, block, static_cast<std::size_t>(read), how);
             if (!each(block, static_cast<std::size_t>(read))) return false;
             offset += static_cast<std::uint64_t>(read);
         }
         return true;
     }
 
-    // The digest of the bytes it held when opened, taken by a pass of its
-    // own where no other pass took it; false when the file cannot be read.
-    // What it holds since is for the comparison to tell.
-    bool TakeDigest() {
-        if (mDigest) return true;
-        KFbxContentDigest digest;
-        if (!ReadEach(
-                [&digest](const unsigned char* bytes, std::size_t size) {
-                    digest.Add(bytes, size);
-                    return true;
-                },
-                mIdentity.size)) {
-            return false;
+    // The digest of its first block, or of all the bytes it held when
+    // opened, read on from where the passes before stopped (past the first
+    // block, into the second, so that the next pass takes the first again
+    // unread); none where the file cannot be read. What it holds since is
+    // for the comparison to tell.
+    const std::optional<std::uint64_t>& Digest(bool whole) {
+        const Digesting how = whole ? Digesting::eWhole : Digesting::eHead;
+        if (!mDigests.Of(whole) && mDigests.Taken() == 0) {
+            ReadEach([](const unsigned char*, std::size_t) { return true; }, how, mDigests.End(how));
+        } else if (!mDigests.Of(whole)) {
+            ReadOn(mFile, mDigests, how, mBlocks.Block(1), mBlocks.Size());
         }
-        mDigest = digest.Value();
-        return true;
+        return mDigests.Of(whole);
     }
 
     // Whether the name is a regular file that may be a copy and holds the
-    // bytes this file held when opened, read only as far as they match.
-    bool IsHeldBy(const qalimor::os::Folder& folder, const std::string& name) {
+    // bytes this file held when opened, read only as far as they match: a
+    // pass that takes both files' digests as far as how asks, the name's
+    // into looked (where all its bytes' are asked, read on to its end past
+    // a difference).
+    Holding HeldBy(const qalimor::os::Folder& folder, const std::string& name, Looked& looked, Digesting how) {
         qalimor::os::ReadOnlyFile file;
-        if (!OpenCopy(file, folder, name, mIdentity.size, mUser)) return false;
+        if (!OpenCopy(file, folder, name, mIdentity.size, mUser)) return Holding::eNoCopy;
+        Digests theirs(mIdentity.size);
+        const Digesting theirHow = how == Digesting::eHead && looked.head ? Digesting::eNone : how;
         unsigned char* there = mBlocks.Block(1);
         std::uint64_t offset = 0;
         const bool same = ReadEach(
             [&](const unsigned char* block, std::size_t size) {
-                const bool alike = file.ReadAt(offset, there, size) == static_cast<std::int64_t>(size) &&
-                                   std::memcmp(block, there, size) == 0;
+                const bool read = file.ReadAt(offset, there, size) == static_cast<std::int64_t>(size);
+                if (read) theirs.Add(offset, there, size, theirHow);
                 offset += size;
-                return alike;
+                return read && std::memcmp(block, there, size) == 0;
             },
-            mIdentity.size);
+            how, mIdentity.size);
+        if (!same && how == Digesting::eWhole) ReadOn(file, theirs, how, there, mBlocks.Size());
+        theirs.Into(looked);
         // One byte past them, so that a file grown meanwhile shows.
-        return same && offset == file.Size() && file.ReadAt(offset, there, 1) == 0;
+        if (!same || offset != file.Size() || file.ReadAt(offset, there, 1) != 0) return Holding::eOther;
+        if (mDigests.Of(true)) looked.whole = mDigests.Of(true);
+        return Holding::eSame;
+    }
+
+    // Takes the digests of the name's file looked at as far as how asks;
+    // false where it is no longer a file that may be a copy of this one's
+    // size.
+    bool TakeDigest(const qalimor::os::Folder& folder, const std::string& name, Looked& looked, Digesting how) {
+        qalimor::os::ReadOnlyFile file;
+        if (!OpenCopy(file, folder, name, mIdentity.size, mUser)) return false;
+        Digests theirs(mIdentity.size);
+        const bool read = ReadOn(file, theirs, how, mBlocks.Block(1), mBlocks.Size());
+        theirs.Into(looked);
+        return read;
     }
 
 private:
     const qalimor::os::ReadOnlyFile& mFile;
     qalimor::os::FileIdentity mIdentity;
     std::uint32_t mUser;
-    std::optional<std::uint64_t> mDigest;
+    Digests mDigests;
     Blocks mBlocks;
+    // How many of its first bytes the first block still holds from the
+    // read before: a pass from its start takes them again unread.
+    std::size_t mStartHeld = 0;
 };
-
-// The digest of the regular file of the name, that may be a copy and holds
-// size bytes; false where it is no longer such a file.
-bool DigestOf(const qalimor::os::Folder& folder, const std::string& name, std::uint64_t size, std::uint32_t user,
-              Blocks& blocks, std::uint64_t& digest) {
-    qalimor::os::ReadOnlyFile file;
-    if (!OpenCopy(file, folder, name, size, user)) return false;
-    unsigned char* block = blocks.Block(1);
-    KFbxContentDigest bytes;
-    for (std::uint64_t offset = 0; offset < size;) {
-        const std::int64_t read = file.ReadAt(offset, block, std::min<std::uint64_t>(blocks.Size(), size - offset));
-        if (read <= 0) return false;
-        bytes.Add(block, static_cast<std::size_t>(read));
-        offset += static_cast<std::uint64_t>(read);
-    }
-    digest = bytes.Value();
-    return true;
-}
 
 // The texture's bytes, written whole under a temporary name of the folder
 // once, then given the first name found free: a copy cut short, even by the
@@ -209,9 +288,9 @@ public:
 
     bool IsWritten() const { return mTo != nullptr; }
 
-    // False when the copy could not be written whole beside like. Where
-    // digest asks, the texture's digest is taken on the way.
-    bool Write(const char* like, bool digest) {
+    // False when the copy could not be written whole beside like. The
+    // texture's digests are taken on the way as far as how asks.
+    bool Write(const char* like, Digesting how) {
         const qalimor::os::FileIdentity& texture = mFrom.Identity();
         mTo = mFolder.IsOpen() ? mFolder.CreateTemporaryFile(
                                      like, mTemporary, qalimor::os::WithoutGroupBits(texture.permissions) & ~kOthersWrite)
@@ -220,15 +299,10 @@ public:
         // Before a byte is copied: a copy of another group than the
         // texture's keeps no bits for it.
         qalimor::os::ShareWithGroup(fileno(mTo), texture.group, texture.permissions);
-        KFbxContentDigest bytes;
-        const bool copied = mFrom.ReadEach([&](const unsigned char* block, std::size_t size) {
-            if (digest) bytes.Add(block, size);
-            return std::fwrite(block, 1, size, mTo) == size;
-        });
-        if (copied && std::fflush(mTo) == 0) {
-            if (digest) mFrom.SetDigest(bytes.Value());
-            return true;
-        }
+        const bool copied = mFrom.ReadEach(
+            [&](const unsigned char* block, std::size_t size) { return std::fwrite(block, 1, size, mTo) == size; },
+            how);
+        if (copied && std::fflush(mTo) == 0) return true;
         Close();
         return false;
     }
@@ -274,6 +348,64 @@ bool NameUnread(const qalimor::os::Folder& folder, const std::string& name, int 
     return false;
 }
 
+// The first by number of the files looked at of the texture's size that
+// holds its bytes; false when none does. Where several are, only those that
+// share its first block are read past it. One file of its size, or one that
+// alone shares that block, is compared with at once: digests would cost a
+// pass over both, more than a comparison that ends at the first block that
+// differs. Among several that share it, one whose digest is not yet taken
+// is compared with while the texture's is not either, both digests taken on
+// the way (its own read on to its end past a difference), else read for its
+// digest alone: each is read once for the texture, but for the comparison
+// of one whose digest is the texture's, and the bytes decide. Files no
+// longer to be copies are forgotten.
+bool FindLooked(std::vector<Looked>& looked, TextureFile& texture, const qalimor::os::Folder& folder,
+                const std::function<std::string(unsigned)>& named, unsigned& number) {
+    std::vector<unsigned> gone;
+    std::vector<Looked*> alike;
+    if (looked.size() == 1) {
+        alike.push_back(&looked.front());
+    } else if (const std::optional<std::uint64_t>& head = texture.Digest(false)) {
+        for (Looked& file : looked) {
+            if (!file.head && !texture.TakeDigest(folder, named(file.number), file, Digesting::eHead)) {
+                gone.push_back(file.number);
+            } else if (file.head == head) {
+                alike.push_back(&file);
+            }
+        }
+    }
+    const auto held = [&](Looked& file, Digesting how) {
+        const Holding holding = texture.HeldBy(folder, named(file.number), file, how);
+        if (holding == Holding::eNoCopy) gone.push_back(file.number);
+        return holding == Holding::eSame;
+    };
+    const std::optional<std::uint64_t>& whole = texture.Digested().Of(true);
+    const bool several = alike.size() > 1;
+    bool found = false;
+    for (Looked* file : alike) {
+        if (!several && file->whole && whole && *file->whole != *whole) break;
+        if (!several || (!file->whole && !whole)) {
+            found = held(*file, several ? Digesting::eWhole : Digesting::eHead);
+        } else if (!file->whole && !texture.TakeDigest(folder, named(file->number), *file, Digesting::eWhole)) {
+            gone.push_back(file->number);
+        } else if (!texture.Digest(true)) {
+            break;
+        } else {
+            found = *file->whole == *whole && held(*file, Digesting::eNone);
+        }
+        if (found) {
+            number = file->number;
+            break;
+        }
+    }
+    looked.erase(std::remove_if(looked.begin(), looked.end(),
+                                [&gone](const Looked& file) {
+                                    return std::find(gone.begin(), gone.end(), file.number) != gone.end();
+                                }),
+                 looked.end());
+    return found;
+}
+
 }  // namespace
 
 std::string KFbxNumberedCopyName(const std::string& name, unsigned number, std::size_t limit) {
@@ -306,52 +438,6 @@ KFbxTextureCopyNames::KFbxTextureCopyNames(std::string destination, std::size_t 
     mName = separator == std::string::npos ? mDestination : mDestination.substr(separator + 1);
 }
 
-std::vector<unsigned> KFbxTextureCopyNames::LookedOfSize(std::uint64_t size) const {
-    std::vector<unsigned> looked;
-    const auto undigested = mUndigested.find(size);
-    if (undigested != mUndigested.end()) looked = undigested->second;
-    for (auto digested = mDigested.lower_bound({size, 0});
-         digested != mDigested.end() && digested->first.first == size; ++digested) {
-        looked.insert(looked.end(), digested->second.begin(), digested->second.end());
-    }
-    std::sort(looked.begin(), looked.end());
-    return looked;
-}
-
-bool KFbxTextureCopyNames::FindLooked(std::uint64_t size, std::uint64_t digest,
-                                      const std::function<bool(const std::string&, std::uint64_t&)>& digestOf,
-                                      const std::function<bool(const std::string&)>& holdsSource,
-                                      unsigned& number) {
-    // A file's digest is taken once, when a source of its size first needs
-    // it: files that no source matches in size are never read.
-    const auto undigested = mUndigested.find(size);
-    if (undigested != mUndigested.end()) {
-        for (const unsigned looked : undigested->second) {
-            std::uint64_t its = 0;
-            if (digestOf(KFbxNumberedCopyName(mName, looked, mLimit), its)) mDigested[{size, its}].insert(looked);
-        }
-        mUndigested.erase(undigested);
-    }
-    const auto alike = mDigested.find({size, digest});
-    if (alike == mDigested.end()) return false;
-    // Digests only point the way: the bytes decide.
-    for (const unsigned looked : alike->second) {
-        if (holdsSource(KFbxNumberedCopyName(mName, looked, mLimit))) {
-            number = looked;
-            return true;
-        }
-    }
-    return false;
-}
-
-void KFbxTextureCopyNames::Remember(unsigned number, std::uint64_t size, std::optional<std::uint64_t> digest) {
-    if (digest) {
-        mDigested[{size, *digest}].insert(number);
-    } else {
-        mUndigested[size].push_back(number);
-    }
-}
-
 bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& message) {
     const std::string& given = mDestination;
     copy = mName;
@@ -379,20 +465,24 @@ bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& 
     // A copy already there, looked at or made by the calls before, is found
     // before anything is written: a texture kept in several folders costs a
     // comparison, not a copy written and removed again.
-    const std::vector<unsigned> looked = LookedOfSize(size);
-    const auto holdsTexture = [&](const std::string& file) { return texture.IsHeldBy(folder, file); };
-    const auto digestOf = [&](const std::string& file, std::uint64_t& digest) {
-        return DigestOf(folder, file, size, mUser, texture.Scratch(), digest);
-    };
+    std::vector<Looked>& ofSize = mLooked[size];
+    const auto named = [&](unsigned number) { return KFbxNumberedCopyName(name, number, mLimit); };
     unsigned found = 0;
-    // One file of its size is compared with at once: the digests of both
-    // would cost a pass over each, more than the comparison.
-    if (looked.size() == 1 ? holdsTexture(KFbxNumberedCopyName(name, found = looked.front(), mLimit))
-                           : !looked.empty() && texture.TakeDigest() &&
-                                 FindLooked(size, *texture.Digest(), digestOf, holdsTexture, found)) {
-        copy = KFbxNumberedCopyName(name, found, mLimit);
+    if (!ofSize.empty() && FindLooked(ofSize, texture, folder, named, found)) {
+        copy = named(found);
         return true;
     }
+    // Passes take the digests the textures after it may need of their
+    // files: all of the copy's bytes' where a file of its size shares its
+    // first block.
+    const auto digesting = [&](bool copying) {
+        const std::optional<std::uint64_t>& head = texture.Digested().Of(false);
+        if (copying && head &&
+            std::any_of(ofSize.begin(), ofSize.end(), [&](const Looked& file) { return file.head == head; })) {
+            return Digesting::eWhole;
+        }
+        return ofSize.empty() ? Digesting::eNone : Digesting::eHead;
+    };
     TemporaryCopy temporary(folder, texture);
     unsigned number = mNext;
     for (; number <= kNumberedNames; mNext = ++number) {
@@ -410,22 +500,23 @@ bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& 
             const qalimor::os::NameKind kind = folder.KindOf(candidate.c_str(), there);
             if (kind == qalimor::os::NameKind::eRegularFile) {
                 if (!MayBeCopy(there, mUser)) break;
-                const bool same = there.size == size && texture.IsHeldBy(folder, candidate);
-                Remember(number, there.size, same ? texture.Digest() : std::nullopt);
-                if (!same) break;
+                Looked looked{number, {}, {}};
+                const Holding holding =
+                    there.size == size ? texture.HeldBy(folder, candidate, looked, digesting(false)) : Holding::eOther;
+                if (holding != Holding::eNoCopy) mLooked[there.size].push_back(looked);
+                if (holding != Holding::eSame) break;
                 mNext = number + 1;
                 return true;
             }
             if (kind != qalimor::os::NameKind::eNone) break;
-            // Where files of its size are there, the copy takes its digest
-            // on the way for the textures after it.
-            if (!temporary.IsWritten() &&
-                !temporary.Write(candidate.c_str(), !texture.Digest() && !LookedOfSize(size).empty())) {
+            if (!temporary.IsWritten() && !temporary.Write(candidate.c_str(), digesting(true))) {
                 TellNotWritten(message, path);
                 return false;
             }
             if (temporary.Place(candidate.c_str())) {
-                Remember(number, size, texture.Digest());
+                Looked made{number, {}, {}};
+                texture.Digested().Into(made);
+                ofSize.push_back(made);
                 mNext = number + 1;
                 return true;
             }

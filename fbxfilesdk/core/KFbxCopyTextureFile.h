@@ -7,12 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace fbxsdk_2006_11_1 {
@@ -62,20 +59,16 @@ public:
     // the folder still holds.
     bool Copy(const char* source, std::string& copy, KString& message);
 
-private:
-    // The numbers of the regular files looked at that hold size bytes.
-    std::vector<unsigned> LookedOfSize(std::uint64_t size) const;
-    // Among the regular files looked at that hold size bytes of that
-    // digest, the first by number that holdsSource tells holds the source's
-    // bytes; false when none does. digestOf gives the digest of a file
-    // looked at, or false where it can no longer be a copy.
-    bool FindLooked(std::uint64_t size, std::uint64_t digest,
-                    const std::function<bool(const std::string&, std::uint64_t&)>& digestOf,
-                    const std::function<bool(const std::string&)>& holdsSource, unsigned& number);
-    // Notes the regular file numbered number, of size bytes, its digest
-    // given where it is known.
-    void Remember(unsigned number, std::uint64_t size, std::optional<std::uint64_t> digest);
+    // What the calls learnt of a regular file looked at or made: its number
+    // among the names and the digests of its first block and of all its
+    // bytes, once a pass over it took them.
+    struct Looked {
+        unsigned number = 0;
+        std::optional<std::uint64_t> head;
+        std::optional<std::uint64_t> whole;
+    };
 
+private:
     std::string mDestination;
     // Destination's last name.
     std::string mName;
@@ -83,11 +76,9 @@ private:
     std::uint32_t mUser;
     // The first number not yet looked at.
     unsigned mNext = 0;
-    // The regular files looked at (or made) by number, by their size and
-    // the digest of their bytes, or only their size until a source of that
-    // size needs their digest, which is taken once.
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::set<unsigned>> mDigested;
-    std::map<std::uint64_t, std::vector<unsigned>> mUndigested;
+    // The regular files looked at (or made) by their size, each size's in
+    // the order of their numbers.
+    std::map<std::uint64_t, std::vector<Looked>> mLooked;
 };
 
 }  // namespace fbxsdk_2006_11_1

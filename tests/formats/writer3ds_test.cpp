@@ -23,6 +23,8 @@
 #include <iterator>
 #include <new>
 #include <set>
+#include <string>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -199,12 +201,20 @@ public:
         std::filesystem::create_directories(mFolder / "out");
     }
     // The name of the copy of the texture in the folder in.
-    std::string operator()(const std::string& in, const char* bytes) {
+    std::string operator()(const std::string& in, const std::string& bytes) {
         std::filesystem::create_directories(mFolder / in);
         const std::string texture = mFolder.Write(in + "/wood.tga", bytes);
         return mCopies.NameOf(texture.c_str(), mFolder / "out/wood.tga", 12, mMessage);
     }
     std::string Message() const { return mMessage.Buffer(); }
+    // Bytes of a size that spans several blocks of a pass, first and last
+    // telling them apart.
+    static std::string Large(char first, char last) {
+        std::string bytes(200000, 'w');
+        bytes.front() = first;
+        bytes.back() = last;
+        return bytes;
+    }
 
 private:
     const ScratchFolder& mFolder;
@@ -224,23 +234,41 @@ TEST_F(Writer3dsFrameTest, AWriteTakesAFileItSawBeforeOnlyWhileItHoldsTheTexture
     EXPECT_EQ(copy("d", "elm"), "wood1.tga");
     EXPECT_EQ(mFolder.Read("out/wood.tga"), "fir");
     EXPECT_EQ(mFolder.Read("out/wood2.tga"), "oak");
+    // The same of a digest taken of all of a larger file's bytes.
+    EXPECT_EQ(copy("e", WoodCopies::Large('a', 'a')), "wood3.tga");
+    EXPECT_EQ(copy("f", WoodCopies::Large('a', 'b')), "wood4.tga");
+    mFolder.Write("out/wood4.tga", WoodCopies::Large('a', 'c'));
+    EXPECT_EQ(copy("g", WoodCopies::Large('a', 'b')), "wood5.tga");
+    EXPECT_TRUE(mFolder.Read("out/wood4.tga") == WoodCopies::Large('a', 'c'));
+    EXPECT_TRUE(mFolder.Read("out/wood5.tga") == WoodCopies::Large('a', 'b'));
     EXPECT_EQ(copy.Message(), "");
 }
 
 // Where every copy is there already, a write finds each by comparing and
 // makes no file beside the written one, not even for a while: the folder's
 // time of change stays, set far back before. A texture whose bytes an
-// earlier one copied passes no name a later texture's copy has.
+// earlier one copied passes no name a later texture's copy has, and files
+// of one size are told apart by their first bytes as by their last ones.
 TEST_F(Writer3dsFrameTest, AWriteWhoseCopiesAreThereMakesNoFile) {
     WoodCopies copy(mFolder);
     mFolder.Write("out/wood.tga", "oak");
     mFolder.Write("out/wood1.tga", "elm");
+    const char* const large[] = {"aa", "ba", "ab", "ac"};
+    for (int file = 0; file < 4; ++file) {
+        const std::string name = "out/wood" + std::to_string(file + 2) + ".tga";
+        mFolder.Write(name, WoodCopies::Large(large[file][0], large[file][1]));
+    }
     const struct timespec past[2] = {{1000, 0}, {1000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, Path("out").c_str(), past, 0), 0);
     EXPECT_EQ(copy("a", "oak"), "wood.tga");
     EXPECT_EQ(copy("b", "oak"), "wood.tga");
     EXPECT_EQ(copy("c", "elm"), "wood1.tga");
     EXPECT_EQ(copy("d", "oak"), "wood.tga");
+    for (const auto& [in, bytes, copied] : {std::tuple{"e", "ab", "wood4.tga"}, {"f", "ba", "wood3.tga"},
+                                            {"g", "aa", "wood2.tga"}, {"h", "ac", "wood5.tga"},
+                                            {"i", "ab", "wood4.tga"}}) {
+        EXPECT_EQ(copy(in, WoodCopies::Large(bytes[0], bytes[1])), copied) << in;
+    }
     struct stat folder {};
     ASSERT_EQ(stat(Path("out").c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mtim.tv_sec, 1000);
