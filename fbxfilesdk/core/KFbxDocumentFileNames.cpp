@@ -94,10 +94,7 @@ KString KFbxDocumentFolder::NameOfRelative(const KString& file) const {
     if (mWorking.empty() || !KFbxIsRelativePath(file) || KFbxIsSharePath(file)) return KString();
     // Joined as the system joins them: cleaned as text, a ".." after a link
     // would climb out of the link instead of the folder it leads to.
-    std::string path = mWorking.generic_string();
-    if (path.back() != '/') path += '/';
-    path += file.Buffer();
-    return NameOf(KString(path.c_str()));
+    return NameOf(FromRoot(file));
 }
 
 const KFbxDocumentFolder::Place& KFbxDocumentFolder::PlaceOf(const std::string& folder) const {

@@ -1,13 +1,13 @@
 #include <fbxfilesdk/fbx/MediaExtraction.h>
 
 #include <fbxfilesdk/core/KFbxCopyTextureFile.h>
+#include <fbxfilesdk/core/KFbxDocumentFileNames.h>
 #include <fbxfilesdk/core/KFbxPath.h>
 #include <fbxfilesdk/core/KString.h>
 
 #include <platform/os/File.h>
 #include <platform/os/FileSizeSignalBlock.h>
 #include <platform/os/GroupShare.h>
-#include <platform/os/System.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -44,13 +44,8 @@ void MediaExtraction::Begin(const std::string& filePath, const qalimor::os::File
         mFileFolder.Take(fileFolder);
         // Named from the root, so that a writer measures the media from the
         // file it writes wherever the working folder is then.
-        std::string path = filePath;
-        std::string working;
-        if (KFbxIsRelativePath(KString(path.c_str())) && qalimor::os::CurrentDirectory(working) && !working.empty()) {
-            if (working.back() != '/') working += '/';
-            path.insert(0, working);
-        }
-        mFolderPath = KFbxChangeExtension(KString(path.c_str()), KString(".fbm")).Buffer();
+        const KString path = KFbxDocumentFolder(KString()).FromRoot(KString(filePath.c_str()));
+        mFolderPath = KFbxChangeExtension(path, KString(".fbm")).Buffer();
         mRelativeFolder = KFbxExtractFileName(KString(mFolderPath.c_str()), true).Buffer();
         mDefaultFolder = mRelativeFolder;
     }
