@@ -6,16 +6,21 @@
 #include <fbxfilesdk/core/SdkAlloc.h>
 #include <fbxfilesdk/scene/KFbxImageBuffer.h>
 
+#include <platform/os/File.h>
+
 #include <tiffio.h>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include <unistd.h>
 
 namespace fbxsdk_2006_11_1 {
 
@@ -52,16 +57,29 @@ int DropTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1;
 // An open TIFF file whose messages go to a report; closed with the object.
 class TiffFile {
 public:
-    TiffFile(const KString& fileName, const char* mode, TiffReport& report) {
+    // Read: a regular file only, refused before it is opened where it is
+    // none. Either way opened as the SDK opens every file, never becoming
+    // the process's terminal, which libtiff's own open would let happen.
+    TiffFile(const KString& fileName, bool write, TiffReport& report) {
+        std::uint64_t size = 0;
+        const int fd = write ? qalimor::os::OpenDescriptor(fileName.Buffer(), "w+")
+                             : qalimor::os::OpenRegularDescriptor(fileName.Buffer(), size);
+        if (fd < 0) {
+            report.errors = qalimor::os::OpenFailureText(errno).c_str();
+            return;
+        }
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-        if (options == nullptr) return;
-        TIFFOpenOptionsSetErrorHandlerExtR(options, &KeepTiffError, &report);
-        TIFFOpenOptionsSetWarningHandlerExtR(options, &DropTiffWarning, nullptr);
-        // A hostile header must not make libtiff itself take more than an
-        // image may hold.
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(KFbxImageBuffer::kMaxDataSize));
-        mTiff = TIFFOpenExt(fileName.Buffer(), mode, options);
-        TIFFOpenOptionsFree(options);
+        if (options != nullptr) {
+            TIFFOpenOptionsSetErrorHandlerExtR(options, &KeepTiffError, &report);
+            TIFFOpenOptionsSetWarningHandlerExtR(options, &DropTiffWarning, nullptr);
+            // A hostile header must not make libtiff itself take more than
+            // an image may hold.
+            TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(KFbxImageBuffer::kMaxDataSize));
+            mTiff = TIFFFdOpenExt(fd, fileName.Buffer(), write ? "w" : "r", options);
+            TIFFOpenOptionsFree(options);
+        }
+        // Closed by TIFFClose once libtiff has it.
+        if (mTiff == nullptr) close(fd);
     }
     ~TiffFile() {
         if (mTiff != nullptr) TIFFClose(mTiff);
@@ -123,7 +141,7 @@ void ExpandYCbCrRow(const unsigned char* source, unsigned char* target, std::uin
 // The read itself; the file is closed when it returns.
 bool ReadTiffFile(const KString& fileName, KFbxImageBuffer* image, KString* errorText) {
     TiffReport report;
-    TiffFile file(fileName, "r", report);
+    TiffFile file(fileName, false, report);
     TIFF* tiff = file.Get();
     if (tiff == nullptr) return Refuse(errorText, report, "cannot open the file");
 
@@ -293,7 +311,7 @@ bool KFbxImageConverter::WriteTiffImage(const KString& fileName, bool compress, 
     if (row.Get() == nullptr) return Refuse(errorText, "out of memory");
 
     TiffReport report;
-    TiffFile file(fileName, "w", report);
+    TiffFile file(fileName, true, report);
     TIFF* tiff = file.Get();
     if (tiff == nullptr) return Refuse(errorText, report, "cannot create the file");
 

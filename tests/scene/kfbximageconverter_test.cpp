@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -429,6 +430,12 @@ TEST_F(KFbxImageConverterTest, MissingFileAndMissingRecordAreRefused) {
     EXPECT_FALSE(error.IsEmpty());
     EXPECT_FALSE(image.IsValid());
     EXPECT_FALSE(KFbxImageConverter::ReadTiffImage((mFolder / "absent.tif").c_str(), nullptr, false));
+    // A FIFO is refused unopened: an open would wait for a writer, or
+    // release one.
+    const std::string fifo = mFolder / "pipe.tif";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(KFbxImageConverter::ReadTiffImage(fifo.c_str(), &image, false, &error));
+    EXPECT_STREQ(error.Buffer(), "not a regular file");
 }
 
 TEST_F(KFbxImageConverterTest, WritingRefusesImagesWithoutPixelsOrWithoutATiffLayout) {
