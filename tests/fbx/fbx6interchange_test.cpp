@@ -226,6 +226,8 @@ TEST_F(MediaPathTest, AnAbsoluteFileIsNamedFromTheWrittenFilesFolderInEveryRecor
     std::filesystem::create_directories(mFolder.Path() / "models/tex");
     std::filesystem::create_directories(mFolder.Path() / "out");
     const std::string wood = mFolder.Write("models/tex/wood.tga", "wood");
+    std::string share = "\\\\" + wood.substr(1);
+    std::replace(share.begin(), share.end(), '/', '\\');
     const struct {
         std::string file, written, expected;
     } rows[] = {
@@ -235,6 +237,8 @@ TEST_F(MediaPathTest, AnAbsoluteFileIsNamedFromTheWrittenFilesFolderInEveryRecor
         {"C:\\models\\tex\\wood.tga", "out/car.fbx", "tex/wood.tga"},
         {"\\\\server\\share\\wood.tga", "out/car.fbx", "tex/wood.tga"},
         {"//server/share/wood.tga", "out/car.fbx", "tex/wood.tga"},
+        // Two '\\' are a share's, even where its host is a folder of the root.
+        {share, "out/car.fbx", "tex/wood.tga"},
         // This machine's file, as the system reads two leading separators.
         {"/" + wood, "out/car.fbx", "../models/tex/wood.tga"},
     };
