@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""Every link of the front page and the reference pages leads somewhere:
+a file of the checkout, and where it names a heading, a heading of that
+page (as the hosting sites make anchors of headings)."""
+import pathlib
+import re
+import sys
+
+root = pathlib.Path(sys.argv[1])
+pages = [root / "README.md", *sorted((root / "docs").glob("*.md"))]
+link = re.compile(r"\[[^\]]*\]\(([^)\s]+)\)")
+
+
+def prose(page):
+    inside = False
+    for line in page.read_text(encoding="utf-8").splitlines():
+        if line.startswith("```"):
+            inside = not inside
+        elif not inside and not line.startswith("    "):
+            yield line
+
+
+def anchors(page):
+    found, seen = set(), {}
+    for line in prose(page):
+        heading = re.match(r"#+\s+(.*)", line)
+        if heading:
+            slug = re.sub(r"[^\w\- ]", "", heading.group(1).strip().lower()).replace(" ", "-")
+            count = seen.get(slug, 0)
+            seen[slug] = count + 1
+            found.add(slug if count == 0 else f"{slug}-{count}")
+    return found
+
+
+broken = []
+for page in pages:
+    for line in prose(page):
+        for target in link.findall(line):
+            if re.match(r"[a-z]+:", target):
+                continue
+            path, _, anchor = target.partition("#")
+            file = (page.parent / path).resolve() if path else page
+            if not file.exists():
+                broken.append(f"{page.relative_to(root)}: {target} (no such file)")
+            elif anchor and file.suffix == ".md" and anchor not in anchors(file):
+                broken.append(f"{page.relative_to(root)}: {target} (no such heading)")
+print("\n".join(broken) or f"{len(pages)} pages, every link resolves")
+sys.exit(1 if broken else 0)
