@@ -7,6 +7,7 @@
 #include <fbxfilesdk/scene/KFbxImageBuffer.h>
 
 #include <platform/os/File.h>
+#include <platform/os/ReplacementFile.h>
 
 #include <tiffio.h>
 
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fbxsdk_2006_11_1 {
@@ -55,15 +57,24 @@ int KeepTiffError(TIFF*, void* userData, const char* module, const char* format,
 int DropTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 // An open TIFF file whose messages go to a report; closed with the object.
+// Opened as the SDK opens every file, never becoming the process's
+// terminal, which libtiff's own open would let happen: a file to read only
+// where it is a regular one, refused before it is opened otherwise; a file
+// to write under a hidden name, which takes its own only once the image is
+// whole (Keep), so that a write that fails leaves what had the name as it
+// was.
 class TiffFile {
 public:
-    // Read: a regular file only, refused before it is opened where it is
-    // none. Either way opened as the SDK opens every file, never becoming
-    // the process's terminal, which libtiff's own open would let happen.
     TiffFile(const KString& fileName, bool write, TiffReport& report) {
         std::uint64_t size = 0;
-        const int fd = write ? qalimor::os::OpenDescriptor(fileName.Buffer(), "w+")
-                             : qalimor::os::OpenRegularDescriptor(fileName.Buffer(), size);
+        int fd = -1;
+        if (!write) {
+            fd = qalimor::os::OpenRegularDescriptor(fileName.Buffer(), size);
+        } else if (mOutput.Open(fileName.Buffer(), true)) {
+            // libtiff reads back what it wrote, and closes the descriptor it
+            // was given.
+            fd = fcntl(fileno(mOutput.Stream()), F_DUPFD_CLOEXEC, 0);
+        }
         if (fd < 0) {
             report.errors = qalimor::os::OpenFailureText(errno).c_str();
             return;
@@ -78,9 +89,9 @@ public:
             mTiff = TIFFFdOpenExt(fd, fileName.Buffer(), write ? "w" : "r", options);
             TIFFOpenOptionsFree(options);
         }
-        // Closed by TIFFClose once libtiff has it.
         if (mTiff == nullptr) close(fd);
     }
+    // A file written and not kept is given up.
     ~TiffFile() {
         if (mTiff != nullptr) TIFFClose(mTiff);
     }
@@ -89,7 +100,16 @@ public:
 
     TIFF* Get() const { return mTiff; }
 
+    // The file written, flushed whole, takes its name; false with errno set
+    // where it could not.
+    bool Keep() {
+        TIFFClose(mTiff);
+        mTiff = nullptr;
+        return mOutput.Close(true);
+    }
+
 private:
+    qalimor::os::ReplacementFile mOutput;
     TIFF* mTiff = nullptr;
 };
 
@@ -349,7 +369,10 @@ bool KFbxImageConverter::WriteTiffImage(const KString& fileName, bool compress, 
     }
     // The directory goes out last; a failure there loses the image too.
     if (written && TIFFFlush(tiff) != 1) written = false;
-    return written || Refuse(errorText, report, "cannot write the file");
+    if (!written) return Refuse(errorText, report, "cannot write the file");
+    if (file.Keep()) return true;
+    const KString why = KString("cannot write the file: ") + qalimor::os::OpenFailureText(errno).c_str();
+    return Refuse(errorText, why.Buffer());
 }
 
 }  // namespace fbxsdk_2006_11_1

@@ -49,35 +49,21 @@ bool PortableMode(const char* mode, std::string& out, int& flags) {
 
 }  // namespace
 
-int OpenDescriptor(const char* path, const char* mode) {
+std::FILE* OpenFile(const char* path, const char* mode) {
     std::string portable;
     int flags = 0;
     if (!path || !PortableMode(mode, portable, flags)) {
         errno = EINVAL;
-        return -1;
+        return nullptr;
     }
     // Never the process's terminal: a name may be one.
     const int fd = open(NativePath(path).c_str(), flags | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    return fd;
-}
-
-std::FILE* OpenFile(const char* path, const char* mode) {
-    const int fd = OpenDescriptor(path, mode);
     if (fd < 0) return nullptr;
-    // The open accepted the mode.
-    std::string portable;
-    int flags = 0;
-    PortableMode(mode, portable, flags);
-    std::FILE* stream = fdopen(fd, portable.c_str());
-    if (!stream) {
-        const int failure = errno;
+    struct stat info;
+    int failure = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : 0;
+    std::FILE* stream = failure == 0 ? fdopen(fd, portable.c_str()) : nullptr;
+    if (stream == nullptr) {
+        if (failure == 0) failure = errno;
         close(fd);
         errno = failure;
     }

@@ -47,9 +47,6 @@ std::string NativePath(std::string_view path);
 // process's own, and no child process inherits the stream. Null on failure
 // (errno set).
 std::FILE* OpenFile(const char* path, const char* mode);
-// The same as a descriptor, for libraries that take one; -1 on failure
-// (errno set).
-int OpenDescriptor(const char* path, const char* mode);
 
 // Opens a regular file for reading ("rb"): a FIFO, a device or a socket is
 // refused before it is opened, by a look at its status, and one that takes

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -469,10 +470,11 @@ TEST_F(KFbxImageConverterTest, WriteFailuresAreReportedInTheErrorTextNotPrinted)
 
 TEST_F(KFbxImageConverterTest, FailingScanlineWriteStopsTheImageAndSaysSo) {
     // A child process whose files may not grow past 4 KB: the header goes
-    // out, the rows of a 64 KB image do not.
+    // out, the rows of a 64 KB image do not. The file the image was to
+    // replace keeps its bytes, and nothing else is left.
     KFbxImageBuffer image;
     Fill(image, 128, 128, KFbxImageBuffer::eRGB, 4);
-    const std::string path = mFolder / "limited.tif";
+    const std::string path = mFolder.Write("limited.tif", "earlier");
     int channel[2];
     ASSERT_EQ(pipe(channel), 0);
     const pid_t child = fork();
@@ -500,6 +502,8 @@ TEST_F(KFbxImageConverterTest, FailingScanlineWriteStopsTheImageAndSaysSo) {
     ASSERT_FALSE(outcome.empty());
     EXPECT_EQ(outcome[0], '0');
     EXPECT_NE(outcome.find("WriteFile: failure in WriteScanline"), std::string::npos) << outcome;
+    EXPECT_EQ(mFolder.Read("limited.tif"), "earlier");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.Path()), {}), 1);
 }
 
 // ---- the conversion table ----
