@@ -102,34 +102,51 @@ int OpenRegularDescriptorAt(int folder, const char* path, std::uint64_t& size, b
 }
 
 int OpenRegularDescriptorAt(int folder, const char* path, FileIdentity& identity, bool followLink) {
-    if (!path) {
+    return OpenRegularAt(folder, path, O_RDONLY, identity, followLink);
+}
+
+int OpenRegularAt(int folder, const char* path, int access, FileIdentity& identity, bool followLink) {
+    if (!path || (access != O_RDONLY && access != O_WRONLY)) {
         errno = EINVAL;
         return -1;
     }
     const std::string native = NativePath(path);
     // What is no regular file is refused before it is opened: opening a FIFO
     // releases its writer, a device does what its driver does, a terminal
-    // may become the process's own.
+    // may become the process's own. The look and the open are made on one
+    // handle that opens nothing, so that what takes the name between them
+    // is neither looked at nor opened.
+    const int handle = openat(folder, native.c_str(), O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (handle < 0) return -1;
     struct stat looked;
-    if (fstatat(folder, native.c_str(), &looked, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return -1;
-    if (!S_ISREG(looked.st_mode)) {
-        errno = S_ISDIR(looked.st_mode) ? EISDIR : S_ISLNK(looked.st_mode) ? ELOOP : EINVAL;
-        return -1;
+    int failure = fstat(handle, &looked) != 0 ? errno : 0;
+    if (failure == 0 && !S_ISREG(looked.st_mode)) {
+        failure = S_ISDIR(looked.st_mode) ? EISDIR : S_ISLNK(looked.st_mode) ? ELOOP : EINVAL;
     }
-    // Non-blocking and never the process's terminal, should another file
-    // have taken the name meanwhile: the look after the open refuses it.
-    const int fd =
-        openat(folder, native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0) return -1;
+    int fd = -1;
+    if (failure == 0) {
+        // The system's own name of the handle leads to that very file,
+        // whatever has its name now; the process's rights are judged as an
+        // open by its name would judge them.
+        const std::string own = "/proc/self/fd/" + std::to_string(handle);
+        fd = open(own.c_str(), access | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            // A system without those names (no /proc) has the name opened
+            // again, without blocking or taking a terminal, and what took
+            // it meanwhile refused below.
+            fd = openat(folder, native.c_str(),
+                        access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+        }
+        if (fd < 0) failure = errno;
+    }
+    close(handle);
     struct stat info;
-    int failure = 0;
-    if (fstat(fd, &info) != 0) {
-        failure = errno;
-    } else if (!S_ISREG(info.st_mode)) {
+    if (failure == 0 && fstat(fd, &info) != 0) failure = errno;
+    if (failure == 0 && (!S_ISREG(info.st_mode) || info.st_dev != looked.st_dev || info.st_ino != looked.st_ino)) {
         failure = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     }
     if (failure != 0) {
-        close(fd);
+        if (fd >= 0) close(fd);
         errno = failure;
         return -1;
     }

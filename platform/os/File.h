@@ -49,11 +49,14 @@ std::string NativePath(std::string_view path);
 std::FILE* OpenFile(const char* path, const char* mode);
 
 // Opens a regular file for reading ("rb"): a FIFO, a device or a socket is
-// refused before it is opened, by a look at its status, and one that takes
-// the name meanwhile is opened without blocking or becoming the process's
-// terminal, then refused. Null on failure, with errno set: EISDIR for a
-// folder, EINVAL for any other file that is not a regular file, the
-// system's own code otherwise.
+// refused before it is opened. The name is taken once, by a handle that
+// opens nothing, and the file that handle holds is looked at and opened
+// through it, so that one that takes the name between the look and the
+// open is never opened. (Only a system without /proc has the name opened
+// again, without blocking or becoming the process's terminal, and refused
+// when it is no longer the file looked at.) Null on failure, with errno
+// set: EISDIR for a folder, EINVAL for any other file that is not a
+// regular file, the system's own code otherwise.
 std::FILE* OpenRegularFile(const char* path);
 
 // The same as a descriptor for reads at any offset, with the size the file
@@ -66,6 +69,8 @@ int OpenRegularDescriptor(const char* path, FileIdentity& identity);
 // a link as its last name is refused (ELOOP) where followLink is false.
 int OpenRegularDescriptorAt(int folder, const char* path, std::uint64_t& size, bool followLink = true);
 int OpenRegularDescriptorAt(int folder, const char* path, FileIdentity& identity, bool followLink = true);
+// The same for reading (O_RDONLY) or writing (O_WRONLY) as access says.
+int OpenRegularAt(int folder, const char* path, int access, FileIdentity& identity, bool followLink = true);
 
 // The whole content of a regular file, opened as OpenRegularFile opens it;
 // false with errno set as it sets it, or EFBIG when the file holds more than

@@ -43,6 +43,16 @@ std::FILE* StreamOf(int fd, bool readBack) {
     return stream;
 }
 
+NameKind KindOfType(unsigned type) {
+    if (S_ISREG(type)) return NameKind::eRegularFile;
+    if (S_ISLNK(type)) return NameKind::eLink;
+    if (S_ISFIFO(type)) return NameKind::eFifo;
+    if (S_ISDIR(type)) return NameKind::eFolder;
+    if (S_ISCHR(type) || S_ISBLK(type)) return NameKind::eDevice;
+    if (S_ISSOCK(type)) return NameKind::eSocket;
+    return NameKind::eOther;
+}
+
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinks = 40;
 
@@ -151,13 +161,13 @@ bool IsFreshName(std::string_view name, const char* like, std::string_view suffi
     return (rest.empty() || rest == suffix) && name.substr(0, name.size() - rest.size()) == HiddenName(like, key, "");
 }
 
-// Opens the file of the name so that it can be held: for reading, or for
-// writing where it may not be read; never waiting on a FIFO. -1 with errno
-// set.
+// Opens the regular file of the name so that it can be held: for reading,
+// or for writing where it may not be read; never what is no regular file.
+// -1 with errno set.
 int OpenToHold(int folder, const char* name) {
-    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const int descriptor = openat(folder, name, O_RDONLY | flags);
-    return descriptor >= 0 || errno != EACCES ? descriptor : openat(folder, name, O_WRONLY | flags);
+    FileIdentity identity;
+    const int descriptor = OpenRegularAt(folder, name, O_RDONLY, identity, false);
+    return descriptor >= 0 || errno != EACCES ? descriptor : OpenRegularAt(folder, name, O_WRONLY, identity, false);
 }
 
 // Holds the open file where no one else does; false only where another
@@ -234,7 +244,7 @@ bool StickyFolderAllows(const FileIdentity& folder, std::uint32_t owner) {
     return !shared || owner == static_cast<std::uint32_t>(geteuid()) || owner == folder.owner;
 }
 
-bool Folder::OpenHolderOfTarget(const char* path, std::string& name) {
+bool Folder::OpenHolderOfTarget(const char* path, std::string& name, const WalkCheck& check) {
     Close();
     if (path == nullptr || path[0] == '\0') {
         errno = path == nullptr ? EINVAL : ENOENT;
@@ -266,6 +276,15 @@ bool Folder::OpenHolderOfTarget(const char* path, std::string& name) {
                 return true;
             }
             break;
+        }
+        if (check) {
+            FileIdentity what;
+            if (!qalimor::os::IdentityOf(next, what) ||
+                !check(*this, part, KindOfType(static_cast<unsigned>(info.st_mode & S_IFMT)), what)) {
+                close(next);
+                failure = EACCES;
+                break;
+            }
         }
         if (!S_ISLNK(info.st_mode)) {
             if (last) {
@@ -352,13 +371,21 @@ NameKind Folder::KindOf(const char* name) const {
 NameKind Folder::KindOf(const char* name, FileIdentity& identity) const {
     unsigned type = 0;
     if (!IsPlainName(name) || !IdentityOfName(mDescriptor, name, identity, &type)) return NameKind::eNone;
-    if (S_ISREG(type)) return NameKind::eRegularFile;
-    if (S_ISLNK(type)) return NameKind::eLink;
-    if (S_ISFIFO(type)) return NameKind::eFifo;
-    if (S_ISDIR(type)) return NameKind::eFolder;
-    if (S_ISCHR(type) || S_ISBLK(type)) return NameKind::eDevice;
-    if (S_ISSOCK(type)) return NameKind::eSocket;
-    return NameKind::eOther;
+    return KindOfType(type);
+}
+
+bool Folder::CanReadRegularFile(const char* name) const {
+    if (!IsPlainName(name)) {
+        errno = EINVAL;
+        return false;
+    }
+    struct stat info;
+    if (fstatat(mDescriptor, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : S_ISLNK(info.st_mode) ? ELOOP : EINVAL;
+        return false;
+    }
+    return faccessat(mDescriptor, name, R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool Folder::IdentityOf(const char* name, FileIdentity& identity) const {
@@ -405,16 +432,15 @@ bool Folder::Holds(const char* name, std::uint64_t size,
                    const std::function<const char*(std::uint64_t, std::size_t)>& expected) const {
     FileIdentity looked;
     unsigned type = 0;
-    // Only a regular file is opened; non-blocking and never the process's
-    // terminal, should another file take the name meanwhile.
+    // A file of another size is not opened at all.
     if (!IsPlainName(name) || !IdentityOfName(mDescriptor, name, looked, &type) || !S_ISREG(type) ||
         looked.size != size) {
         return false;
     }
-    const int fd = openat(mDescriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    FileIdentity opened;
+    const int fd = OpenRegularAt(mDescriptor, name, O_RDONLY, opened, false);
     if (fd < 0) return false;
-    struct stat info;
-    bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) == size;
+    bool same = opened.size == size;
     // One byte more than is left, so that a file grown meanwhile shows.
     std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(size + 1, std::uint64_t{1} << 16)));
     for (std::uint64_t done = 0; same;) {

@@ -59,7 +59,15 @@ public:
     // the call with EACCES, as does the system that protects such folders.
     // The name given is no link, and may be free. False with errno set:
     // ELOOP past 40 links, EISDIR for a path that names a folder.
-    bool OpenHolderOfTarget(const char* path, std::string& name);
+    // Where a check is given, it is asked about every name the walk looks
+    // up, before going through it or taking it: the folder that has it
+    // (this Folder, open there), the name, and what has it, a link counting
+    // as itself. One it refuses fails the call with EACCES. So what the
+    // walk goes through is judged by what it is, whichever way the path
+    // spells it, and on the very folders the walk holds.
+    using WalkCheck =
+        std::function<bool(const Folder& in, const std::string& name, NameKind kind, const FileIdentity& what)>;
+    bool OpenHolderOfTarget(const char* path, std::string& name, const WalkCheck& check = {});
     // Opens the folder of the name in parent, made when missing with the
     // mode (less the umask), its bits for its group only once its group is
     // the group given (see ShareWithGroup). A link there is refused (ELOOP or
@@ -79,6 +87,9 @@ public:
     NameKind KindOf(const char* name) const;
     // The same, with the identity of what has the name, from the same look.
     NameKind KindOf(const char* name, FileIdentity& identity) const;
+    // Whether the name is a regular file, no link, that the process may
+    // read, found as CanReadRegularFile finds it: nothing is opened.
+    bool CanReadRegularFile(const char* name) const;
     // Opens the file of the name for reading as OpenRegularDescriptor opens
     // a path, following a link at the name: a file read through a link is
     // read from the link's folder. "" names the folder itself.

@@ -1,9 +1,11 @@
 // A texture whose name leads to a FIFO, as a file received from anyone may
 // name one: no writer and no reader opens it, to ask about it, to embed it,
-// or to copy it, so that a writer waiting on it is never released.
+// or to copy it, so that a writer waiting on it is never released; nor when
+// it takes a file's name between a look at the name and its open.
 #include <fbxfilesdk/fbxfilesdk.h>
 
 #include "formats/FormatsTestSupport.h"
+#include "support/FolderSwap.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,16 @@ TEST(SpecialFileNames, NoWriterOrReaderOpensAFifoATextureNames) {
         ASSERT_TRUE(exporter->Initialize((path.parent_path() / "again.obj").c_str()) && exporter->Export(read));
         EXPECT_FALSE(std::filesystem::exists(path.parent_path() / "pipe.tga"));
     }
+    // A texture's file that becomes the FIFO between the writer's look at it
+    // and its open, as another process may swap them, is not opened either.
+    const std::string swapped = folder.Write("real.tga", "TGA");
+    std::filesystem::create_directory(folder.Path() / "h");
+    mesh->GetTexture(0)->SetFileName(swapped.c_str());
+    folderswap::BeforeOpenOf(swapped, [&] { std::filesystem::rename(fifo, swapped); });
+    KFbxExporter* exporter = KFbxExporter::Create(manager.get(), "");
+    ASSERT_TRUE(exporter->Initialize((folder.Path() / "h/m.obj").c_str()) && exporter->Export(scene));
+    folderswap::Disarm();
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "h/real.tga"));
     char event[sizeof(inotify_event) + NAME_MAX + 1];
     EXPECT_EQ(read(watch, event, sizeof event), -1);
     close(watch);

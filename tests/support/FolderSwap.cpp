@@ -16,6 +16,8 @@ struct Armed {
     std::function<void()> mAction;
     // The path whose open runs it; any call that makes a file when empty.
     std::string mPath;
+    // Whether it runs before that call instead of after it.
+    bool mBefore = false;
 };
 
 Armed& Current() {
@@ -39,6 +41,10 @@ void SwapAtNextCreate(const std::string& folder, const std::string& movedTo, con
 void AtNextCreate(std::function<void()> action) { Current() = Armed{std::move(action), std::string()}; }
 
 void AtOpenOf(const std::string& path, std::function<void()> action) { Current() = Armed{std::move(action), path}; }
+
+void BeforeOpenOf(const std::string& path, std::function<void()> action) {
+    Current() = Armed{std::move(action), path, true};
+}
 
 void Disarm() { Current() = Armed{}; }
 
@@ -71,11 +77,13 @@ bool OpensArmedPath(const std::string& armed, int folder, const char* path) {
            armed.compare(armed.size() - name.size(), name.size(), name) == 0;
 }
 
-// The armed action, once a call made a file or opened the path armed for.
-int AfterOpen(int made, int folder, const char* path, int flags) {
+// Runs the armed action where it is due: after a call that made a file or
+// opened the path armed for (made is what it gave), or before one that
+// opens that path (made is 0 then).
+int RunArmed(bool before, int made, int folder, const char* path, int flags) {
     folderswap::Armed& armed = folderswap::Current();
     const bool due = armed.mPath.empty() ? (flags & O_CREAT) != 0 : OpensArmedPath(armed.mPath, folder, path);
-    if (made >= 0 && armed.mAction && due) {
+    if (made >= 0 && armed.mAction && armed.mBefore == before && due) {
         const std::function<void()> action = std::move(armed.mAction);
         folderswap::Disarm();
         const int error = errno;
@@ -96,7 +104,8 @@ extern "C" int __wrap_openat(int folder, const char* name, int flags, ...) {
     va_start(arguments, flags);
     const int mode = TakesMode(flags) ? va_arg(arguments, int) : 0;
     va_end(arguments);
-    return AfterOpen(__real_openat(folder, name, flags, mode), folder, name, flags);
+    RunArmed(true, 0, folder, name, flags);
+    return RunArmed(false, __real_openat(folder, name, flags, mode), folder, name, flags);
 }
 
 extern "C" int __wrap_open(const char* path, int flags, ...) {
@@ -104,5 +113,6 @@ extern "C" int __wrap_open(const char* path, int flags, ...) {
     va_start(arguments, flags);
     const int mode = TakesMode(flags) ? va_arg(arguments, int) : 0;
     va_end(arguments);
-    return AfterOpen(__real_open(path, flags, mode), AT_FDCWD, path, flags);
+    RunArmed(true, 0, AT_FDCWD, path, flags);
+    return RunArmed(false, __real_open(path, flags, mode), AT_FDCWD, path, flags);
 }

@@ -4,7 +4,8 @@
 // once armed, the first call that makes a file (or opens the path armed for),
 // right after the real call made or opened it and before anything is written
 // to it or read from it, does what it was armed with: moves the folder away
-// and puts a link to another folder in its place, say.
+// and puts a link to another folder in its place, say. Or, armed so, right
+// before the call that opens the path: swaps the file for a FIFO, say.
 #ifndef TESTS_SUPPORT_FOLDERSWAP_H
 #define TESTS_SUPPORT_FOLDERSWAP_H
 
@@ -39,6 +40,9 @@ void AtNextCreate(std::function<void()> action);
 // Runs the action right after the next call that opens the path (as given
 // to the call, or as its last name in a folder's handle) opened it.
 void AtOpenOf(const std::string& path, std::function<void()> action);
+// Runs the action right before the next call that opens the path, as
+// AtOpenOf tells it: between whatever looked at the name and the open.
+void BeforeOpenOf(const std::string& path, std::function<void()> action);
 // Forgets what is armed in this process (one that happened in a child).
 void Disarm();
 

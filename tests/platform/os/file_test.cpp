@@ -3,6 +3,7 @@
 #include <platform/os/Folder.h>
 #include <platform/os/ReadOnlyFile.h>
 
+#include "support/FolderSwap.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include <climits>
@@ -97,6 +99,62 @@ TEST(OsFile, OpensOnlyRegularFilesForReadingAndNeverBlocks) {
         ReadOnlyFile read;
         EXPECT_FALSE(read.Open(c.path.c_str())) << c.path;
         EXPECT_FALSE(holder.HoldsExactly(name.c_str(), "", 0)) << c.path;
+    }
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_EQ(read(watch, event, sizeof event), -1);
+    close(watch);
+}
+
+// A FIFO that takes a regular file's name between the look at the name and
+// the open, in place of the file or as a link to it, is never opened: the
+// look and the open are made on one handle that opens nothing.
+TEST(OsFile, AFifoSwappedInBetweenTheLookAndTheOpenIsNeverOpened) {
+    ScratchFolder folder;
+    const std::string fifo = folder / "pipe";
+    const std::string file = folder / "f.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+    Folder holder;
+    ASSERT_TRUE(holder.Open(folder.Path().c_str()));
+    const struct {
+        const char* mWhat;
+        std::function<bool()> mOpen;
+    } opens[] = {
+        {"by its path",
+         [&] {
+             std::FILE* stream = OpenRegularFile(file.c_str());
+             if (stream != nullptr) std::fclose(stream);
+             return stream != nullptr;
+         }},
+        {"by its name in its folder",
+         [&] {
+             std::uint64_t size = 0;
+             const int fd = holder.OpenRegularDescriptor("f.txt", size);
+             if (fd >= 0) close(fd);
+             return fd >= 0;
+         }},
+        {"without following a link", [&] { return ReadOnlyFile().OpenWithoutFollowing(holder, "f.txt"); }},
+        {"to compare with bytes", [&] { return holder.HoldsExactly("f.txt", "abc", 3); }},
+    };
+    for (const bool link : {false, true}) {
+        for (const auto& open : opens) {
+            SCOPED_TRACE(std::string(open.mWhat) + (link ? ", a link" : ", the FIFO"));
+            folder.Write("f.txt", "abc");
+            folderswap::BeforeOpenOf(file, [&] {
+                if (link) {
+                    std::filesystem::remove(file);
+                    std::filesystem::create_symlink(fifo, file);
+                } else {
+                    std::filesystem::rename(fifo, file);
+                }
+            });
+            EXPECT_FALSE(open.mOpen());
+            folderswap::Disarm();
+            if (!link) std::filesystem::rename(file, fifo);
+            std::filesystem::remove(file);
+        }
     }
     char event[sizeof(inotify_event) + NAME_MAX + 1];
     EXPECT_EQ(read(watch, event, sizeof event), -1);
