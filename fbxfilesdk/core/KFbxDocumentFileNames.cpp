@@ -124,24 +124,26 @@ const KFbxDocumentFolder::Place& KFbxDocumentFolder::PlaceOf(const std::string& 
     return mPlaces.emplace(folder, std::move(place)).first->second;
 }
 
-KString KFbxDocumentFolder::Find(const KString& relativeName, const FolderTrust& trust) const {
+KString KFbxDocumentFolder::Find(const KString& relativeName, const FileTrust& trust) const {
     if (mFolder.empty() || !KFbxIsRelativePath(relativeName) || relativeName.IsEmpty()) return KString();
     const std::string relative = qalimor::os::NativePath(relativeName.Buffer());
     const std::size_t cut = relative.rfind('/');
     const std::string_view name = cut == std::string::npos ? relative : std::string_view(relative).substr(cut + 1);
     if (name.empty() || name == "." || name == "..") return KString();
     const std::string folder = cut == std::string::npos ? std::string() : relative.substr(0, cut);
-    if (!folder.empty() && !TrustsFolder(mFolderText + folder, trust)) return KString();
+    const auto takes = [&trust](const std::string& file) {
+        return trust ? trust(file) : qalimor::os::CanReadRegularFile(file.c_str());
+    };
     // Files of one folder, as a model's textures often are, cost the folder
     // one measure.
     const Place& place = PlaceOf(folder);
     std::string file = place.mFollowed;
     file += name;
-    if (qalimor::os::CanReadRegularFile(file.c_str())) return KString(file.c_str());
+    if (takes(file)) return KString(file.c_str());
     if (place.mReads.empty()) return KString();
     file = place.mReads;
     file += name;
-    return qalimor::os::CanReadRegularFile(file.c_str()) ? KString(file.c_str()) : KString();
+    return takes(file) ? KString(file.c_str()) : KString();
 }
 
 KString KFbxDocumentFolder::FromRoot(const KString& file) const {
@@ -152,37 +154,6 @@ KString KFbxDocumentFolder::FromRoot(const KString& file) const {
     if (path.back() != '/') path += '/';
     path += file.Buffer();
     return KString(path.c_str());
-}
-
-bool KFbxDocumentFolder::Trusts(const KString& file, const FolderTrust& trust) const {
-    if (!trust || !file.IsOK()) return true;
-    const std::string path = qalimor::os::NativePath(file.Buffer());
-    const std::size_t cut = path.rfind('/');
-    return cut == std::string::npos || TrustsFolder(path.substr(0, cut), trust);
-}
-
-bool KFbxDocumentFolder::TrustsFolder(const std::string& folder, const FolderTrust& trust) const {
-    if (!trust || mFolder.empty()) return true;
-    const Entries& entries = EntriesOf(folder);
-    return (entries.mReads.empty() || trust(entries.mReads)) && (entries.mResolved.empty() || trust(entries.mResolved));
-}
-
-const KFbxDocumentFolder::Entries& KFbxDocumentFolder::EntriesOf(const std::string& folder) const {
-    const auto known = mEntries.find(folder);
-    if (known != mEntries.end()) return known->second;
-    // The first part below the document's folder of a folder's path.
-    const auto entryBelow = [](const std::string& path, std::string top) {
-        if (top.empty() || top.back() != '/') top += '/';
-        if (path.size() <= top.size() || path.compare(0, top.size(), top) != 0) return std::string();
-        const std::size_t end = path.find('/', top.size());
-        return path.substr(top.size(), end == std::string::npos ? std::string::npos : end - top.size());
-    };
-    // As it reads, its ".." steps taken as text; and where the system
-    // resolves it, through ".." after a link and through links themselves.
-    Entries entries;
-    entries.mReads = entryBelow(fs::path(folder).lexically_normal().generic_string(), mFolderText);
-    entries.mResolved = entryBelow(Resolved(folder).generic_string(), mResolvedFolder.generic_string());
-    return mEntries.emplace(folder, std::move(entries)).first->second;
 }
 
 std::string KFbxDocumentFolder::WithoutDotSteps(const std::string& path) const {

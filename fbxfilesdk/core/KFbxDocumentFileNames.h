@@ -39,10 +39,10 @@ public:
     // follow as the system does; empty for any other name.
     KString NameOfRelative(const KString& file) const;
 
-    // Whether the reader may take a file from under the folder of that name
-    // in the document's folder (a single name; "" for the document's folder
-    // itself and for any place outside it).
-    using FolderTrust = std::function<bool(const std::string& name)>;
+    // Whether the reader may take the file of the path (from the root) that
+    // it found: asked in place of the look whether the process can read it,
+    // so that the reader judges what the way there goes through.
+    using FileTrust = std::function<bool(const std::string& path)>;
 
     // Where a reader finds a file that the document names by relativeName,
     // a path relative to the document's folder, whose ".." parts the system
@@ -52,18 +52,12 @@ public:
     // file, else with its folders' links resolved, when a regular file that
     // this process can read is there (one it may not read is no texture to
     // it); else empty, as for an empty or absolute relativeName. With a
-    // trust, nothing is found under a folder of the document's folder that
-    // it refuses, whether the name leads into it as it reads, through ".."
-    // or through a link.
-    KString Find(const KString& relativeName, const FolderTrust& trust = {}) const;
+    // trust, only a file it takes is found.
+    KString Find(const KString& relativeName, const FileTrust& trust = {}) const;
     // A relative file name from the root: joined to the working folder
     // measured with the document's, as the system is given it; any other
     // name, or any name without a working folder, as it is.
     KString FromRoot(const KString& file) const;
-    // Whether the trust lets a reader take the file (a path from the root)
-    // from where it lies, as its name reads and as the system resolves its
-    // folder: measured once per folder.
-    bool Trusts(const KString& file, const FolderTrust& trust) const;
 
     // path ('/' between its parts) without its "." parts and without each
     // ".." part with the folder before it where that folder is no link, so
@@ -89,15 +83,6 @@ private:
         std::string mReads;
     };
     const Place& PlaceOf(const std::string& folder) const;
-    // The names of the document folder's own folders that a folder (from
-    // the root, '/' between its parts) lies under as it reads and as the
-    // system resolves it ("" for none); measured once per folder.
-    struct Entries {
-        std::string mReads;
-        std::string mResolved;
-    };
-    const Entries& EntriesOf(const std::string& folder) const;
-    bool TrustsFolder(const std::string& folder, const FolderTrust& trust) const;
 
     std::filesystem::path mWorking;
     // The document's folder from the root as its name reads, and as the
@@ -108,7 +93,6 @@ private:
     std::filesystem::path mResolvedFolder;
     mutable std::unordered_map<std::string, std::string> mWays;
     mutable std::unordered_map<std::string, Place> mPlaces;
-    mutable std::unordered_map<std::string, Entries> mEntries;
 };
 
 // A KFbxDocumentFolder's NameOf, measured for the one name.

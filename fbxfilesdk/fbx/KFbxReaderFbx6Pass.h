@@ -136,17 +136,17 @@ protected:
     // to the file read) finds beside the file read, so that files moved
     // together with their textures still find them; else fileName, and
     // there is false. Beside a file in a folder all may write, neither is
-    // taken from a media folder the read would not extract into. A record
-    // that names what the next record looked for before named (a texture
-    // after its video) takes its result.
+    // taken from a media folder that is not the read's own. A record that
+    // names what the next record looked for before named (a texture after
+    // its video) takes its result.
     KString FoundFileName(const KString& fileName, const KString& relativeName, bool& there) const;
     // The file a record's file name names, from the root, where this
-    // process may read it and the trust lets it take it from where it
-    // lies; empty where not.
-    KString TakenFile(const KString& fileName, const KFbxDocumentFolder::FolderTrust& trust) const;
-    // What the read takes files from beside the file read: everything but,
-    // in a folder all may write, the media folders it would not extract into.
-    KFbxDocumentFolder::FolderTrust MediaFolderTrust() const;
+    // process may read it and the trust lets it take it; empty where not.
+    KString TakenFile(const KString& fileName, const KFbxDocumentFolder::FileTrust& trust) const;
+    // Which files the read takes: beside a file in a folder all may write,
+    // none whose way goes through a media folder that is not the read's
+    // own; elsewhere, none asks more than whether the process can read it.
+    KFbxDocumentFolder::FileTrust MediaFolderTrust() const;
     // The folder of the file read, with the working folder, measured at the
     // first record that needs either.
     const KFbxDocumentFolder& DocumentFolder() const;

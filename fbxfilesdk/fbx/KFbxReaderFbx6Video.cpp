@@ -104,7 +104,7 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
             return next.mFound;
         }
     }
-    const KFbxDocumentFolder::FolderTrust trust = MediaFolderTrust();
+    const KFbxDocumentFolder::FileTrust trust = MediaFolderTrust();
     KString found = TakenFile(fileName, trust);
     there = !found.IsEmpty();
     if (!there) found = fileName;
@@ -117,27 +117,30 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
     return found;
 }
 
-KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, const KFbxDocumentFolder::FolderTrust& trust) const {
+KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, const KFbxDocumentFolder::FileTrust& trust) const {
     // A file named that this process cannot read is no texture to it, while
     // a copy beside the file read may be. Only its status and the process's
     // rights tell: opening a name a file gives could be a FIFO's writer
     // released or a terminal taken. A share's file is none of this
     // machine's, whatever file here has its path.
-    if (KFbxIsSharePath(fileName) || !qalimor::os::CanReadRegularFile(fileName.Buffer())) return KString();
-    if (!trust && !KFbxIsRelativePath(fileName)) return fileName;
+    if (KFbxIsSharePath(fileName)) return KString();
+    if (!trust) {
+        if (!qalimor::os::CanReadRegularFile(fileName.Buffer())) return KString();
+        if (!KFbxIsRelativePath(fileName)) return fileName;
+    }
     // Named from the root, so that a writer measures it from the file it
     // writes wherever the working folder is then.
     const KString found = DocumentFolder().FromRoot(fileName);
-    return DocumentFolder().Trusts(found, trust) ? found : KString();
+    return !trust || trust(found.Buffer()) ? found : KString();
 }
 
-KFbxDocumentFolder::FolderTrust KFbxReaderFbx6Pass::MediaFolderTrust() const {
+KFbxDocumentFolder::FileTrust KFbxReaderFbx6Pass::MediaFolderTrust() const {
     // Beside a file in a folder others may write, a media folder that is
     // not the read's own (another user's, or a link) holds whatever they
     // put there.
     if (mExtraction == nullptr || !mExtraction->GuardsMediaFolders()) return {};
     MediaExtraction* extraction = mExtraction;
-    return [extraction](const std::string& name) { return extraction->TakesFrom(name); };
+    return [extraction](const std::string& path) { return extraction->MayTake(path); };
 }
 
 const KFbxDocumentFolder& KFbxReaderFbx6Pass::DocumentFolder() const {

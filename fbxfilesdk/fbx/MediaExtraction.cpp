@@ -30,6 +30,13 @@ unsigned FolderMode(unsigned filePermissions) {
     return 0700 | ((filePermissions & 0040) != 0 ? 0050 : 0) | ((filePermissions & 0004) != 0 ? 0005 : 0);
 }
 
+// Beside a file in a folder all may write, a media folder is the read's
+// where the process owns it and no one else may write it: only then does it
+// hold only what the process put there.
+bool IsReadsOwnFolder(const qalimor::os::FileIdentity& folder) {
+    return qalimor::os::IsProcessOwn(folder) && (folder.permissions & 0022) == 0;
+}
+
 // As many numbered media folders as a file read has texture copies of one
 // name, so that others who fill a shared folder with them bound the search.
 constexpr unsigned kMediaFolderTries = 1000;
@@ -63,7 +70,7 @@ void MediaExtraction::End() {
     mRelativeFolder.clear();
     mDefaultFolder.clear();
     mShared.reset();
-    mJudged.reset();
+    mFileFolderIdentity.reset();
 }
 
 bool MediaExtraction::IsShared() {
@@ -97,28 +104,28 @@ bool MediaExtraction::IsMediaFolderName(const std::string& name) const {
     return false;
 }
 
-std::string MediaExtraction::JudgeFolder() const {
-    if (!mFileFolder.IsHeld()) return std::string();
-    for (unsigned number = 0; number < kMediaFolderTries; ++number) {
-        const std::string name = KFbxNumberedCopyName(mDefaultFolder, number, kNameBytes);
-        if (name.empty()) break;
+bool MediaExtraction::MayTake(const std::string& path) {
+    if (!GuardsMediaFolders()) return qalimor::os::CanReadRegularFile(path.c_str());
+    if (!mFileFolderIdentity) {
         qalimor::os::FileIdentity identity;
-        const qalimor::os::NameKind kind = mFileFolder.Held().KindOf(name.c_str(), identity);
-        if (kind == qalimor::os::NameKind::eNone ||
-            (kind == qalimor::os::NameKind::eFolder && qalimor::os::IsProcessOwn(identity))) {
-            return name;
-        }
+        if (!qalimor::os::IdentityOf(mFileFolder.Held().Descriptor(), identity)) return false;
+        mFileFolderIdentity = identity;
     }
-    return std::string();
-}
-
-bool MediaExtraction::TakesFrom(const std::string& name) {
-    if (!IsActive() || !IsMediaFolderName(name) || !IsShared()) return true;
-    // Looked at for the media, the folder they went into tells; else the
-    // one they would go into, looked at once.
-    if (mOpenTried) return mFolder.IsOpen() && name == mRelativeFolder;
-    if (!mJudged) mJudged = JudgeFolder();
-    return !mJudged->empty() && name == *mJudged;
+    const qalimor::os::FileIdentity& fileFolder = *mFileFolderIdentity;
+    // Judged at each step of the walk, on the folder it holds: a media
+    // folder's name in the folder the file was read from, however that
+    // folder was reached, leads only into a folder of the read's own.
+    const auto check = [&](const qalimor::os::Folder& in, const std::string& name, qalimor::os::NameKind kind,
+                           const qalimor::os::FileIdentity& what) {
+        if (!IsMediaFolderName(name)) return true;
+        qalimor::os::FileIdentity folder;
+        if (!qalimor::os::IdentityOf(in.Descriptor(), folder)) return false;
+        if (folder.device != fileFolder.device || folder.inode != fileFolder.inode) return true;
+        return kind == qalimor::os::NameKind::eFolder && IsReadsOwnFolder(what);
+    };
+    qalimor::os::Folder holder;
+    std::string name;
+    return holder.OpenHolderOfTarget(path.c_str(), name, check) && holder.CanReadRegularFile(name.c_str());
 }
 
 std::string MediaExtraction::OpenFolder() {
@@ -126,9 +133,9 @@ std::string MediaExtraction::OpenFolder() {
     const qalimor::os::Folder& beside = mFileFolder.Held();
     // Where others may write beside the file read, what one of them made
     // under the media folder's name stays theirs to change, a medium for a
-    // link say, after the media are in it: only a folder of our own is
-    // taken there, the first free or own numbered name past one that is
-    // not. A folder only a group may write keeps its members' folders, so
+    // link say, after the media are in it: only a folder of our own that
+    // no one else may write is taken there, the first free or such numbered
+    // name past one that is not. A folder only a group may write keeps its members' folders, so
     // that one reads the media another extracted.
     const bool shared = IsShared();
     const unsigned mode = FolderMode(mFileFolder.FilePermissions());
@@ -143,7 +150,7 @@ std::string MediaExtraction::OpenFolder() {
         // Judged by the handle, so that a folder swapped in after the name
         // was looked at is the one judged.
         qalimor::os::FileIdentity folder;
-        if (!shared || (qalimor::os::IdentityOf(mFolder.Descriptor(), folder) && qalimor::os::IsProcessOwn(folder))) {
+        if (!shared || (qalimor::os::IdentityOf(mFolder.Descriptor(), folder) && IsReadsOwnFolder(folder))) {
             mFolderPath.replace(mFolderPath.size() - std::min(mFolderPath.size(), mRelativeFolder.size()),
                                 std::string::npos, name);
             mRelativeFolder = name;

@@ -13,10 +13,11 @@
 // need one is refused, with the reason. Media, and the media folder when it
 // is made, let others in no more than the file read does, nor a group other
 // than its own. Beside a file in a folder all may write, the media folder
-// is one of the reader's own: where the name is another user's, or no
-// folder, the first numbered name ("doc1.fbm") that is free or the
-// reader's own; and the files others put in the media folders it does not
-// take are not the read's either.
+// is one of the reader's own, that no one else may write: where the name is
+// another user's, a link, no folder or one others may write, the first
+// numbered name ("doc1.fbm") that is free or such a folder; and the files
+// in media folders that are not the reader's own are not the read's
+// either, however a name leads there.
 #ifndef FBXFILESDK_FBX_MEDIAEXTRACTION_H
 #define FBXFILESDK_FBX_MEDIAEXTRACTION_H
 
@@ -46,15 +47,19 @@ public:
     // they went into where it is that.
     const std::string& FolderPath() const { return mFolderPath; }
 
-    // Whether a read takes files from under the folder of the name (a
-    // single name) beside the file read. Beside a file in a folder all may
-    // write, a media folder's name (the file's name with ".fbm", or a
-    // numbered one) is the read's only where it is the one the media go
-    // into, or would go into were they extracted now: not another user's,
-    // nor a link, nor one refused. Any name elsewhere.
-    bool TakesFrom(const std::string& name);
-    // Whether TakesFrom refuses any name: beside a file in a folder all may
-    // write.
+    // Whether the read may take the file of the path (from the root) for a
+    // texture or a medium: a regular file the process may read, and, beside
+    // a file in a folder all may write, one whose way there goes through no
+    // media folder of the file read (the file's name with ".fbm", or a
+    // numbered one) that is not the read's own: another user's, a link, no
+    // folder, or a folder others may write. The way is walked on folders
+    // held open, the one the file was read from known by what it is, so
+    // that any spelling of the path, through a link to that folder, "..",
+    // or a link into a media folder, is judged alike, and what is made or
+    // swapped in meanwhile is judged as it is when the file is looked at.
+    bool MayTake(const std::string& path);
+    // Whether MayTake asks more than whether the process can read the file:
+    // beside a file in a folder all may write.
     bool GuardsMediaFolders();
 
     enum class Outcome { eWritten, eFound, eRefused };
@@ -75,10 +80,6 @@ private:
     bool IsShared();
     // Whether the name is the media folder's or a numbered one's.
     bool IsMediaFolderName(const std::string& name) const;
-    // The media folder's name that OpenFolder would open beside a file in a
-    // folder all may write, judged by what has each name, nothing made or
-    // opened; empty where it would have none.
-    std::string JudgeFolder() const;
     // The name's file holds the bytes now, written now or kept; or the name
     // is taken by what is not a regular file; or the write failed (why in
     // reason).
@@ -99,9 +100,8 @@ private:
     std::string mFolderRefusal;
     // Whether others may write beside the file read, once asked.
     std::optional<bool> mShared;
-    // The media folder the import's media would go into, judged once without
-    // making it while none was tried; empty when none would be had.
-    std::optional<std::string> mJudged;
+    // What the folder the file was read from is, once asked.
+    std::optional<qalimor::os::FileIdentity> mFileFolderIdentity;
     // The names this import's media have, and the numbers their base names
     // have reached.
     std::set<std::string> mTaken;

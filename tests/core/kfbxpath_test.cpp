@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace fbxsdk_2006_11_1;
 
@@ -208,24 +209,24 @@ TEST(KFbxPath, DocumentsNameTheirFilesFromTheirFolderAsTheSystemFollowsIt) {
     EXPECT_EQ(S(KFbxFindBesideDocument((root + "/models/car.fbx").c_str(), "tex/missing.tga")), "");
     EXPECT_EQ(S(KFbxFindBesideDocument((root + "/models/car.fbx").c_str(), wood.c_str())), "");
 
-    // A folder the reader does not trust is not looked in, however a name
-    // leads into it: as it reads, through "..", through a link to it, or
-    // itself a link elsewhere; a relative name from the root is the working
-    // folder's.
+    // A file the reader's trust refuses is not found: it is asked in place
+    // of the look whether the process can read it, of the file from the
+    // root as the system follows the name; a relative name from the root is
+    // the working folder's.
     std::filesystem::create_directories(scratch.Path() / "models/car.fbm");
-    std::filesystem::create_directory_symlink("car.fbm", scratch.Path() / "models/x");
-    std::filesystem::create_directory_symlink("tex", scratch.Path() / "models/car1.fbm");
-    const std::string planted = scratch.Write("models/car.fbm/wood.tga", "planted");
+    scratch.Write("models/car.fbm/wood.tga", "planted");
     const KFbxDocumentFolder folder(KString((root + "/models/car.fbx").c_str()));
-    const KFbxDocumentFolder::FolderTrust trust = [](const std::string& name) { return name.find(".fbm") == std::string::npos; };
-    for (const char* name : {"car.fbm/wood.tga", "tex/../car.fbm/wood.tga", "x/wood.tga", "car1.fbm/wood.tga"}) {
+    std::vector<std::string> asked;
+    const KFbxDocumentFolder::FileTrust trust = [&asked](const std::string& path) {
+        asked.push_back(path);
+        return path.find(".fbm") == std::string::npos && std::filesystem::exists(path);
+    };
+    for (const char* name : {"car.fbm/wood.tga", "tex/../car.fbm/wood.tga"}) {
         EXPECT_NE(S(folder.Find(name)), "") << name;
         EXPECT_EQ(S(folder.Find(name, trust)), "") << name;
     }
+    EXPECT_EQ(asked, std::vector<std::string>(2, root + "/models/car.fbm/wood.tga"));
     EXPECT_EQ(S(folder.Find("tex/wood.tga", trust)), wood);
-    EXPECT_FALSE(folder.Trusts(KString(planted.c_str()), trust));
-    EXPECT_FALSE(folder.Trusts(KString((root + "/models/x/wood.tga").c_str()), trust));
-    EXPECT_TRUE(folder.Trusts(KString(wood.c_str()), trust));
     EXPECT_EQ(S(folder.FromRoot("tex/wood.tga")), std::filesystem::current_path().string() + "/tex/wood.tga");
     EXPECT_EQ(S(folder.FromRoot(wood.c_str())), wood);
 }

@@ -724,6 +724,37 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
     for (int i = 0; i < read->GetVideoCount(); ++i) {
         EXPECT_TRUE(videoNames.insert(read->GetVideo(i)->GetName()).second) << read->GetVideo(i)->GetName();
     }
+    // Beside a folder all may change, another user's link of the media
+    // folder's name to a folder of theirs holding a file the model names
+    // there: read through a link to the model's folder, which spells the
+    // model's names another way, the texture takes the medium the model
+    // carries, never their file.
+    if (geteuid() == 0 && !fbx5) {
+        for (unsigned number = 0; std::filesystem::exists(std::filesystem::symlink_status(numberedFolder(number)));
+             ++number) {
+            std::filesystem::remove_all(numberedFolder(number));
+        }
+        std::filesystem::create_directory(Path("theirs"));
+        const std::string theirs = mFolder.Write("theirs/saved.tif", "planted by another");
+        for (const std::string& file : {Path("theirs"), theirs}) ASSERT_EQ(chown(file.c_str(), kOther, kOther), 0);
+        std::filesystem::create_directory_symlink(Path("theirs"), folder);
+        ASSERT_EQ(lchown(folder.c_str(), kOther, kOther), 0);
+        std::filesystem::permissions(Path("model"), std::filesystem::perms(0777));
+        std::filesystem::create_directory_symlink(Path("model"), Path("via"));
+        KFbxScene* via = KFbxScene::Create(mManager, "via");
+        EXPECT_TRUE(Import(Path("via/embedded.fbx"), via)) << mLastError;
+        std::filesystem::permissions(Path("model"), std::filesystem::perms(0755));
+        std::string savedBytes;
+        for (int i = 0; i < via->GetTextureCount(); ++i) {
+            if (std::string(via->GetTexture(i)->GetName()) != "Saved") continue;
+            std::ifstream file(via->GetTexture(i)->GetFileName());
+            std::getline(file, savedBytes);
+
+        }
+        EXPECT_EQ(savedBytes, "saved where extracted");
+        std::filesystem::remove(folder);
+        std::filesystem::create_directory(folder);
+    }
     // A copy of the model beside the model's media folder, whose file was
     // edited since: the copy shows what it carries, in media of its own.
     std::filesystem::copy_file(path, Path("model/copy.fbx"));
