@@ -221,15 +221,19 @@ TEST_F(MediaPathTest, RelativeNamesLeadFromTheWrittenFileAndTheScenesNamesStay) 
 // file's folder in its texture and video records and its medium, whatever
 // relative name the scene gives it (an OBJ library's gives one relative to
 // the library); a name of another system (a drive's, a share's) or a
-// relative one stays the scene's.
+// relative one stays the scene's, and a relative one without is measured
+// from the working folder.
 TEST_F(MediaPathTest, AnAbsoluteFileIsNamedFromTheWrittenFilesFolderInEveryRecord) {
     std::filesystem::create_directories(mFolder.Path() / "models/tex");
     std::filesystem::create_directories(mFolder.Path() / "out");
     const std::string wood = mFolder.Write("models/tex/wood.tga", "wood");
     std::string share = "\\\\" + wood.substr(1);
     std::replace(share.begin(), share.end(), '/', '\\');
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(mFolder.Path());
     const struct {
         std::string file, written, expected;
+        const char* relative = "tex/wood.tga";
     } rows[] = {
         {wood, "out/car.fbx", "../models/tex/wood.tga"},
         {wood, "models/car.fbx", "tex/wood.tga"},
@@ -241,6 +245,7 @@ TEST_F(MediaPathTest, AnAbsoluteFileIsNamedFromTheWrittenFilesFolderInEveryRecor
         {share, "out/car.fbx", "tex/wood.tga"},
         // This machine's file, as the system reads two leading separators.
         {"/" + wood, "out/car.fbx", "../models/tex/wood.tga"},
+        {"models/tex/wood.tga", "out/car.fbx", "../models/tex/wood.tga", ""},
     };
     const int formats[] = {KFbxFileFormatRegistry::eFBX_BINARY_WRITER, KFbxFileFormatRegistry::eFBX_ASCII_WRITER,
                            KFbxFileFormatRegistry::eFBX5_BINARY_WRITER, KFbxFileFormatRegistry::eFBX5_ASCII_WRITER};
@@ -251,7 +256,7 @@ TEST_F(MediaPathTest, AnAbsoluteFileIsNamedFromTheWrittenFilesFolderInEveryRecor
             KFbxNode* node = AddNode(mManager, scene->GetRootNode(), "Car", richscene::MakeMesh(mManager));
             KFbxTexture* texture = KFbxTexture::Create(mManager, "Wood");
             texture->SetFileName(row.file.c_str());
-            texture->SetRelativeFileName("tex/wood.tga");
+            texture->SetRelativeFileName(row.relative);
             node->ConnectSrc(texture);
             const auto before = NamesOf(*scene);
             const std::string path = mFolder / row.written;
@@ -268,6 +273,7 @@ TEST_F(MediaPathTest, AnAbsoluteFileIsNamedFromTheWrittenFilesFolderInEveryRecor
             EXPECT_EQ(names, std::vector<std::string>(records.size(), row.expected));
         }
     }
+    std::filesystem::current_path(working);
 }
 
 // Two names that read alike once cleaned as text, "t/l1/../x.png" and
