@@ -119,8 +119,8 @@ protected:
     // A mesh with three textures: "Sand" in a folder of maps, named
     // relatively and shown by a video of the scene's own that has no
     // relative name of its own; "Rock" above the output folder, with no
-    // relative name at all; "Pebble" of another file, whose medium has the
-    // name of Sand's video.
+    // relative name at all; "Pebble" of another file, linked to Sand's
+    // video, whose name its medium has.
     KFbxScene* TexturedScene() {
         std::filesystem::create_directories(mFolder.Path() / "maps");
         std::filesystem::create_directories(mFolder.Path() / "out");
@@ -141,8 +141,8 @@ protected:
         KFbxTexture* rock = KFbxTexture::Create(mManager, "Rock");
         rock->SetFileName((mFolder / "rock.tga").c_str());
         KFbxTexture* pebble = KFbxTexture::Create(mManager, "Pebble");
+        pebble->ConnectSrc(clip);
         pebble->SetFileName((mFolder / "pebble.tga").c_str());
-        pebble->SetMediaName("SandClip");
         for (KFbxTexture* texture : {sand, rock, pebble}) {
             node->ConnectSrc(texture);
         }
@@ -204,17 +204,18 @@ TEST_F(MediaPathTest, RelativeNamesLeadFromTheWrittenFileAndTheScenesNamesStay) 
     EXPECT_EQ(embedded.at("Video::Rock"), "packed.fbm/rock.tga");
     options->Destroy();
 
-    // A texture gets the relative name the file gives it on import.
+    // A texture gets the relative name the file gives it on import, and
+    // keeps its own file whatever video is linked to it.
     KFbxScene* read = KFbxScene::Create(mManager, "read");
     ASSERT_TRUE(Import(ascii, read)) << mLastError;
-    bool found = false;
+    std::map<std::string, std::string> files;
     for (int i = 0; i < read->GetTextureCount(); ++i) {
-        if (std::string(read->GetTexture(i)->GetName()) == "Sand") {
-            found = true;
-            EXPECT_STREQ(read->GetTexture(i)->GetRelativeFileName(), "../maps/sand.tga");
-        }
+        const KFbxTexture* texture = read->GetTexture(i);
+        files[texture->GetName()] = std::string(texture->GetFileName()) + " " + texture->GetRelativeFileName();
     }
-    EXPECT_TRUE(found);
+    EXPECT_EQ(files, (std::map<std::string, std::string>{{"Pebble", (mFolder / "pebble.tga") + " ../pebble.tga"},
+                                                         {"Rock", (mFolder / "rock.tga") + " ../rock.tga"},
+                                                         {"Sand", (mFolder / "maps/sand.tga") + " ../maps/sand.tga"}}));
 }
 
 // A texture the scene names by an absolute path is named from the written
