@@ -68,15 +68,18 @@ void KFbxReaderFbx6Pass::ReadTexture(const KString& prefixedName, const KString&
         }
         mFile.FieldReadEnd();
     }
-    texture->SetMediaName(mFile.FieldReadSDefault("Media", "").Buffer());
+    const KString mediaName = mFile.FieldReadSDefault("Media", "");
+    texture->SetMediaName(mediaName.Buffer());
     const KString fileName = mFile.FieldReadSDefault("FileName", "");
     const KString relativeName = mFile.FieldReadSDefault("RelativeFilename", "");
     bool there = false;
-    texture->SetFileName(FoundFileName(fileName, relativeName, there).Buffer());
+    const KString found = FoundFileName(fileName, relativeName, there);
+    texture->SetFileName(found.Buffer());
     texture->SetRelativeFileName(relativeName.Buffer());
-    // Its medium's content may stand for it, once the connections tell
-    // which video that is.
-    if (!there) mLostTextures.push_back(texture);
+    // A video connected to it hands it that video's names: its own file, or
+    // the medium of that file's content, comes back once the connections
+    // are made.
+    mTextureFiles.push_back(TextureFile{texture, found, relativeName, mediaName, there});
     std::vector<double> pair;
     if (ReadDoubles(mFile, "ModelUVTranslation", pair) && pair.size() >= 2) {
         texture->SetUVTranslation(KFbxVector2(pair[0], pair[1]));

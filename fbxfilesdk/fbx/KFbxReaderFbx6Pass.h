@@ -151,12 +151,14 @@ protected:
     // first record that needs either.
     const KFbxDocumentFolder& DocumentFolder() const;
     void ReadTexture(const KString& prefixedName, const KString& typeName);
-    // Each texture whose file is nowhere takes the file extracted from its
-    // medium: the video connected to it (which hands its names over as it is
-    // connected), else the first whose record named the texture's file, else
-    // the one its record names as its medium; the others keep the name they
-    // have.
-    void GiveLostTexturesTheirMedia();
+    // Each texture whose own file is there keeps it and the names its record
+    // gives, whatever video is connected to it (which handed its names over
+    // as it was connected). One whose file is nowhere takes the file
+    // extracted from that file's content (the first video whose record named
+    // it), else keeps what the video connected to it gave, else takes the
+    // file extracted for the video its record names as its medium; the
+    // others keep the name they have.
+    void GiveTexturesTheirFiles();
     void ReadCache(const KString& prefixedName, const KString& typeName);
     void ReadWeightedMap(const KString& prefixedName, const KString& typeName);
     void ReadGlobalSettings();
@@ -274,8 +276,16 @@ protected:
         KString mRelativePath;
     };
     std::vector<ExtractedMedium> mExtracted;
-    // The textures whose file is nowhere, until their media are known.
-    std::vector<KFbxTexture*> mLostTextures;
+    // What each texture's record names, until the connections are made: the
+    // file found, or where it is nowhere, the file name as written.
+    struct TextureFile {
+        KFbxTexture* mTexture = nullptr;
+        KString mFileName;
+        KString mRelativeName;
+        KString mMediaName;
+        bool mThere = false;
+    };
+    std::vector<TextureFile> mTextureFiles;
     bool mOutOfMemory = false;
     KString* mMessages = nullptr;
     // The properties of the object a block sets, and of its second object.

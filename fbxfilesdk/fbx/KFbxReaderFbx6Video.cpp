@@ -148,13 +148,15 @@ const KFbxDocumentFolder& KFbxReaderFbx6Pass::DocumentFolder() const {
     return *mDocumentFolder;
 }
 
-void KFbxReaderFbx6Pass::GiveLostTexturesTheirMedia() {
+void KFbxReaderFbx6Pass::GiveTexturesTheirFiles() {
     // A video connected to a texture has handed it its names as the
-    // connection was made, the extracted file's among them. Otherwise the
-    // content of the texture's own file tells: the first video whose record
-    // named that file (as writers make one for a texture that has none).
-    // Only where none did, the video the texture's record names as its
-    // medium, which may show another file.
+    // connection was made, the extracted file's among them; but the video
+    // may show another file than the one the texture's record names. That
+    // file, where it is there, is the texture's. Where it is gone, its own
+    // content tells: the first video whose record named that file (as
+    // writers make one for a texture that has none). Only where none did,
+    // what the connected video gave, else the video the texture's record
+    // names as its medium, which may show another file.
     std::unordered_map<std::string, const ExtractedMedium*> byVideo;
     std::unordered_map<std::string, const ExtractedMedium*> byFileName;
     for (const ExtractedMedium& medium : mExtracted) {
@@ -162,19 +164,26 @@ void KFbxReaderFbx6Pass::GiveLostTexturesTheirMedia() {
         if (!medium.mFileName.IsEmpty()) byFileName.emplace(medium.mFileName.Buffer(), &medium);
     }
     const KFbxClassId videoClass = KFbxVideo::ClassId;
-    for (KFbxTexture* texture : mLostTextures) {
-        if (videoClass != KFbxClassId() && texture->GetSrcObjectCount(videoClass) > 0) continue;
-        const auto own = byFileName.find(texture->GetFileName());
-        const auto named = byVideo.find(WithoutPrefix(KString(texture->GetMediaName())).Buffer());
-        const ExtractedMedium* medium = own != byFileName.end()  ? own->second
-                                        : named != byVideo.end() ? named->second
-                                                                 : nullptr;
-        if (medium != nullptr) {
-            texture->SetFileName(medium->mPath.Buffer());
-            texture->SetRelativeFileName(medium->mRelativePath.Buffer());
+    for (const TextureFile& own : mTextureFiles) {
+        KFbxTexture& texture = *own.mTexture;
+        const ExtractedMedium* medium = nullptr;
+        if (!own.mThere) {
+            const auto content = byFileName.find(own.mFileName.Buffer());
+            const auto named = byVideo.find(WithoutPrefix(own.mMediaName).Buffer());
+            const bool connected = videoClass != KFbxClassId() && texture.GetSrcObjectCount(videoClass) > 0;
+            if (content != byFileName.end()) {
+                medium = content->second;
+            } else if (!connected && named != byVideo.end()) {
+                medium = named->second;
+            } else {
+                continue;
+            }
         }
+        texture.SetFileName(medium != nullptr ? medium->mPath.Buffer() : own.mFileName.Buffer());
+        texture.SetRelativeFileName(medium != nullptr ? medium->mRelativePath.Buffer() : own.mRelativeName.Buffer());
+        texture.SetMediaName(own.mMediaName.Buffer());
     }
-    mLostTextures.clear();
+    mTextureFiles.clear();
 }
 
 void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {

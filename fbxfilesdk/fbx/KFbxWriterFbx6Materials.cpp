@@ -130,10 +130,14 @@ bool KFbxWriterFbx6::WriteTexture(KFbxTexture& texture) {
     file.WriteStringField("Media", KFbxReplaceTypePrefix(KString("Video::"), media).Buffer());
     file.WriteStringField("FileName", texture.GetFileName());
     // The scene's relative name may be relative to where the scene was read
-    // from: the written file's own way to the file comes first.
-    const KString fromWritten = NameFromWrittenFile(texture.GetFileName());
-    file.WriteStringField("RelativeFilename",
-                          fromWritten.IsEmpty() ? texture.GetRelativeFileName() : fromWritten.Buffer());
+    // from: the written file's own way to the file comes first. Without
+    // either, a name relative to the working folder is measured from there,
+    // as the video of its file is, so that a read from another working
+    // folder still finds it.
+    KString relative = NameFromWrittenFile(texture.GetFileName());
+    if (relative.IsEmpty()) relative = texture.GetRelativeFileName();
+    if (relative.IsEmpty()) relative = NameFromWorkingFolder(texture.GetFileName());
+    file.WriteStringField("RelativeFilename", relative.Buffer());
     const double translation[2] = {texture.GetUVTranslation()[0], texture.GetUVTranslation()[1]};
     WriteDoublesRecord(file, "ModelUVTranslation", translation, 2);
     const double scaling[2] = {texture.GetUVScaling()[0], texture.GetUVScaling()[1]};

@@ -119,8 +119,8 @@ protected:
     // A mesh with three textures: "Sand" in a folder of maps, named
     // relatively and shown by a video of the scene's own that has no
     // relative name of its own; "Rock" above the output folder, with no
-    // relative name at all; "Pebble" of another file, whose medium has the
-    // name of Sand's video.
+    // relative name at all; "Pebble" of another file, linked to Sand's
+    // video, whose name its medium has.
     KFbxScene* TexturedScene() {
         std::filesystem::create_directories(mFolder.Path() / "maps");
         std::filesystem::create_directories(mFolder.Path() / "out");
@@ -141,8 +141,8 @@ protected:
         KFbxTexture* rock = KFbxTexture::Create(mManager, "Rock");
         rock->SetFileName((mFolder / "rock.tga").c_str());
         KFbxTexture* pebble = KFbxTexture::Create(mManager, "Pebble");
+        pebble->ConnectSrc(clip);
         pebble->SetFileName((mFolder / "pebble.tga").c_str());
-        pebble->SetMediaName("SandClip");
         for (KFbxTexture* texture : {sand, rock, pebble}) {
             node->ConnectSrc(texture);
         }
@@ -204,32 +204,37 @@ TEST_F(MediaPathTest, RelativeNamesLeadFromTheWrittenFileAndTheScenesNamesStay) 
     EXPECT_EQ(embedded.at("Video::Rock"), "packed.fbm/rock.tga");
     options->Destroy();
 
-    // A texture gets the relative name the file gives it on import.
+    // A texture gets the relative name the file gives it on import, and
+    // keeps its own file whatever video is linked to it.
     KFbxScene* read = KFbxScene::Create(mManager, "read");
     ASSERT_TRUE(Import(ascii, read)) << mLastError;
-    bool found = false;
+    std::map<std::string, std::string> files;
     for (int i = 0; i < read->GetTextureCount(); ++i) {
-        if (std::string(read->GetTexture(i)->GetName()) == "Sand") {
-            found = true;
-            EXPECT_STREQ(read->GetTexture(i)->GetRelativeFileName(), "../maps/sand.tga");
-        }
+        const KFbxTexture* texture = read->GetTexture(i);
+        files[texture->GetName()] = std::string(texture->GetFileName()) + " " + texture->GetRelativeFileName();
     }
-    EXPECT_TRUE(found);
+    EXPECT_EQ(files, (std::map<std::string, std::string>{{"Pebble", (mFolder / "pebble.tga") + " ../pebble.tga"},
+                                                         {"Rock", (mFolder / "rock.tga") + " ../rock.tga"},
+                                                         {"Sand", (mFolder / "maps/sand.tga") + " ../maps/sand.tga"}}));
 }
 
 // A texture the scene names by an absolute path is named from the written
 // file's folder in its texture and video records and its medium, whatever
 // relative name the scene gives it (an OBJ library's gives one relative to
 // the library); a name of another system (a drive's, a share's) or a
-// relative one stays the scene's.
+// relative one stays the scene's, and a relative one without is measured
+// from the working folder.
 TEST_F(MediaPathTest, AnAbsoluteFileIsNamedFromTheWrittenFilesFolderInEveryRecord) {
     std::filesystem::create_directories(mFolder.Path() / "models/tex");
     std::filesystem::create_directories(mFolder.Path() / "out");
     const std::string wood = mFolder.Write("models/tex/wood.tga", "wood");
     std::string share = "\\\\" + wood.substr(1);
     std::replace(share.begin(), share.end(), '/', '\\');
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(mFolder.Path());
     const struct {
         std::string file, written, expected;
+        const char* relative = "tex/wood.tga";
     } rows[] = {
         {wood, "out/car.fbx", "../models/tex/wood.tga"},
         {wood, "models/car.fbx", "tex/wood.tga"},
@@ -241,6 +246,7 @@ TEST_F(MediaPathTest, AnAbsoluteFileIsNamedFromTheWrittenFilesFolderInEveryRecor
         {share, "out/car.fbx", "tex/wood.tga"},
         // This machine's file, as the system reads two leading separators.
         {"/" + wood, "out/car.fbx", "../models/tex/wood.tga"},
+        {"models/tex/wood.tga", "out/car.fbx", "../models/tex/wood.tga", ""},
     };
     const int formats[] = {KFbxFileFormatRegistry::eFBX_BINARY_WRITER, KFbxFileFormatRegistry::eFBX_ASCII_WRITER,
                            KFbxFileFormatRegistry::eFBX5_BINARY_WRITER, KFbxFileFormatRegistry::eFBX5_ASCII_WRITER};
@@ -251,7 +257,7 @@ TEST_F(MediaPathTest, AnAbsoluteFileIsNamedFromTheWrittenFilesFolderInEveryRecor
             KFbxNode* node = AddNode(mManager, scene->GetRootNode(), "Car", richscene::MakeMesh(mManager));
             KFbxTexture* texture = KFbxTexture::Create(mManager, "Wood");
             texture->SetFileName(row.file.c_str());
-            texture->SetRelativeFileName("tex/wood.tga");
+            texture->SetRelativeFileName(row.relative);
             node->ConnectSrc(texture);
             const auto before = NamesOf(*scene);
             const std::string path = mFolder / row.written;
@@ -268,6 +274,7 @@ TEST_F(MediaPathTest, AnAbsoluteFileIsNamedFromTheWrittenFilesFolderInEveryRecor
             EXPECT_EQ(names, std::vector<std::string>(records.size(), row.expected));
         }
     }
+    std::filesystem::current_path(working);
 }
 
 // Two names that read alike once cleaned as text, "t/l1/../x.png" and

@@ -375,6 +375,12 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
     }
     mFolder.Write("up.png", "up, not the other's");
     for (KFbxVideo* clip : {other, mineClip}) source->ConnectObject(clip);
+    // "Linked" shows the other video, linked to it, but keeps a file of its
+    // own: it too reads back its own file's bytes.
+    KFbxTexture* linked = KFbxTexture::Create(mManager, "Linked");
+    linked->ConnectSrc(other);
+    linked->SetFileName(Path("up.png").c_str());
+    source->FindNodeByName(KString("Body"))->ConnectSrc(linked);
     // Saved again where its media were extracted: named in its media folder.
     KFbxTexture* saved = KFbxTexture::Create(mManager, "Saved");
     std::filesystem::create_directories(Path("model/embedded.fbm"));
@@ -662,6 +668,7 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
             for (const auto& [texture, file, bytes] :
                  {std::tuple{"Glow", "glow.tif", "a glowing texture's bytes"},
                   std::tuple{"mup", "up.png", "up, not the other's"}, std::tuple{"Mine", "mine.png", "mine, not the other's"},
+                  std::tuple{"Linked", "up.png", "up, not the other's"},
                   std::tuple{"Saved", "saved.tif", "saved where extracted"}}) {
                 if (fbx5) break;
                 const std::string named = std::string(row.mMedia) + "/" + file;

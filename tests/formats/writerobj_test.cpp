@@ -127,6 +127,19 @@ protected:
         return mesh;
     }
 
+    // A triangle of one material and one texture of the file, the layer
+    // keeping the texture by its index as FBX files keep it.
+    void AddTexturedWall(const char* fileName) {
+        KFbxMesh* mesh = AddPlainTriangle("wall");
+        mesh->InitMaterialIndices(KFbxLayerElement::eALL_SAME);
+        mesh->AddMaterial(KFbxSurfaceLambert::Create(mManager, "brick"));
+        mesh->InitTextureIndices(KFbxLayerElement::eALL_SAME);
+        mesh->AddTexture(KFbxTexture::Create(mManager, "bricks"));
+        mesh->GetTexture(0)->SetFileName(fileName);
+        mesh->GetLayer(0)->GetTextures()->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+        mesh->GetLayer(0)->GetTextures()->GetIndexArray().Add(0);
+    }
+
     void SetUp() override {
         ObjTest::SetUp();
         mBrick = KFbxSurfacePhong::Create(mManager, "red brick");
@@ -390,15 +403,7 @@ TEST_F(ObjWriterTest, ATextureAnFbxFileCarriesGoesOnWithTheModel) {
     for (const int format : {KFbxFileFormatRegistry::eFBX_BINARY_WRITER, KFbxFileFormatRegistry::eFBX_ENCRYPTED_WRITER}) {
         SCOPED_TRACE(format);
         mScene = KFbxScene::Create(mManager, "");
-        KFbxMesh* mesh = AddPlainTriangle("wall");
-        mesh->InitMaterialIndices(KFbxLayerElement::eALL_SAME);
-        mesh->AddMaterial(KFbxSurfaceLambert::Create(mManager, "brick"));
-        mesh->InitTextureIndices(KFbxLayerElement::eALL_SAME);
-        mesh->AddTexture(KFbxTexture::Create(mManager, "bricks"));
-        mesh->GetTexture(0)->SetFileName(Write("textures/bricks.tga", "not really an image").c_str());
-        // The file keeps the layer's texture by its index.
-        mesh->GetLayer(0)->GetTextures()->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
-        mesh->GetLayer(0)->GetTextures()->GetIndexArray().Add(0);
+        AddTexturedWall(Write("textures/bricks.tga", "not really an image").c_str());
         ASSERT_TRUE(Export(Path("fbx/model.fbx"), embed, format)) << Message();
         std::filesystem::remove(Path("textures/bricks.tga"));
         std::filesystem::remove_all(Path("fbx/model.fbm"));
@@ -734,6 +739,30 @@ TEST_F(ObjWriterTest, ATextureNamedBesideItsLibraryGoesWithTheModelFromAnyWorkin
         std::filesystem::remove("again.mtl");
         CommandOutput("assimp export " + written + " again.obj");
         EXPECT_NE(ReadFile("again.mtl").find("\nmap_Kd wood.tga\n"), std::string::npos) << written;
+    }
+}
+
+// A texture the scene names from the working folder with no relative name,
+// written to FBX there, is found by a read from any other working folder,
+// and an OBJ export from there copies it.
+TEST_F(ObjWriterTest, ATextureNamedFromTheWorkingFolderGoesWithAnFbxFileReadFromAnother) {
+    std::filesystem::create_directories(mFolder.Path() / "src");
+    std::filesystem::create_directories(mFolder.Path() / "out");
+    Write("src/a.png", "a's bytes");
+    for (const int format : {KFbxFileFormatRegistry::eFBX_BINARY_WRITER, KFbxFileFormatRegistry::eFBX_ASCII_WRITER}) {
+        SCOPED_TRACE(format);
+        mScene = KFbxScene::Create(mManager, "");
+        AddTexturedWall("a.png");
+        std::filesystem::current_path(mFolder.Path() / "src");
+        ASSERT_TRUE(Export("a.fbx", nullptr, format)) << Message();
+        std::filesystem::current_path(mFolder.Path() / "out");
+        std::filesystem::remove("a.png");
+        mScene = KFbxScene::Create(mManager, "read");
+        ASSERT_TRUE(Import("../src/a.fbx")) << mErrorText;
+        ASSERT_EQ(mScene->GetTextureCount(), 1);
+        EXPECT_EQ(std::string(mScene->GetTexture(0)->GetFileName()), Path("src/a.png"));
+        ASSERT_TRUE(Export("a.obj")) << Message();
+        EXPECT_EQ(ReadFile("a.png"), "a's bytes");
     }
 }
 
