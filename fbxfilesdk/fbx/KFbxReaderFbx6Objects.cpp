@@ -79,7 +79,7 @@ void KFbxReaderFbx6Pass::ReadTexture(const KString& prefixedName, const KString&
     // A video connected to it hands it that video's names: its own file, or
     // the medium of that file's content, comes back once the connections
     // are made.
-    mTextureFiles.push_back(TextureFile{texture, found, relativeName, mediaName, there});
+    mTextureFiles.push_back(TextureFile{texture, fileName, found, relativeName, mediaName, there});
     std::vector<double> pair;
     if (ReadDoubles(mFile, "ModelUVTranslation", pair) && pair.size() >= 2) {
         texture->SetUVTranslation(KFbxVector2(pair[0], pair[1]));

@@ -134,7 +134,7 @@ protected:
     // regular file there (a share's name never is one of this machine), a
     // relative one from the root, else the file the relative name (relative
     // to the file read) finds beside the file read, so that files moved
-    // together with their textures still find them; else fileName, and
+    // together with their textures still find them; else KeptName, and
     // there is false. Beside a file in a folder all may write, neither is
     // taken from a media folder that is not the read's own. A record that
     // names what the next record looked for before named (a texture after
@@ -143,6 +143,9 @@ protected:
     // The file a record's file name names, from the root, where this
     // process may read it and the trust lets it take it; empty where not.
     KString TakenFile(const KString& fileName, const KFbxDocumentFolder::FileTrust& trust) const;
+    // The name a record gives a file that is nowhere, kept as written; none,
+    // with a message, where it leads to a file the trust refused.
+    KString KeptName(const KString& fileName, const KFbxDocumentFolder::FileTrust& trust) const;
     // Which files the read takes: beside a file in a folder all may write,
     // none whose way goes through a media folder that is not the read's
     // own; elsewhere, none asks more than whether the process can read it.
@@ -276,11 +279,12 @@ protected:
         KString mRelativePath;
     };
     std::vector<ExtractedMedium> mExtracted;
-    // What each texture's record names, until the connections are made: the
-    // file found, or where it is nowhere, the file name as written.
+    // What each texture's record names, until the connections are made: its
+    // file name, and the file found, or where it is nowhere, the name kept.
     struct TextureFile {
         KFbxTexture* mTexture = nullptr;
         KString mFileName;
+        KString mFound;
         KString mRelativeName;
         KString mMediaName;
         bool mThere = false;

@@ -107,14 +107,28 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
     const KFbxDocumentFolder::FileTrust trust = MediaFolderTrust();
     KString found = TakenFile(fileName, trust);
     there = !found.IsEmpty();
-    if (!there) found = fileName;
     if (!there && !mFile.GetFileName().IsEmpty()) {
         const KString beside = DocumentFolder().Find(relativeName, trust);
         there = !beside.IsEmpty();
         if (there) found = beside;
     }
+    if (!there) found = KeptName(fileName, trust);
     mFound.push_back(FoundFile{fileName, relativeName, found, there});
     return found;
+}
+
+KString KFbxReaderFbx6Pass::KeptName(const KString& fileName, const KFbxDocumentFolder::FileTrust& trust) const {
+    // A name that leads to a file the read refused would hand that file to
+    // whatever opens the name next, an export's copy say: it is not kept.
+    if (!trust || KFbxIsSharePath(fileName) ||
+        !qalimor::os::CanReadRegularFile(DocumentFolder().FromRoot(fileName).Buffer())) {
+        return fileName;
+    }
+    if (mMessages != nullptr) {
+        *mMessages += KString("The file \"") + fileName +
+                      "\" is not taken: the way to it goes through a media folder or a link that is not the reader's own.\n";
+    }
+    return KString();
 }
 
 KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, const KFbxDocumentFolder::FileTrust& trust) const {
@@ -179,7 +193,7 @@ void KFbxReaderFbx6Pass::GiveTexturesTheirFiles() {
                 continue;
             }
         }
-        texture.SetFileName(medium != nullptr ? medium->mPath.Buffer() : own.mFileName.Buffer());
+        texture.SetFileName(medium != nullptr ? medium->mPath.Buffer() : own.mFound.Buffer());
         texture.SetRelativeFileName(medium != nullptr ? medium->mRelativePath.Buffer() : own.mRelativeName.Buffer());
         texture.SetMediaName(own.mMediaName.Buffer());
     }
@@ -201,7 +215,9 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
         // The file named is used where this process may take it; the content
         // stands in for one that is gone, that it may not read, or that lies
         // in a media folder others made.
-        const KString taken = carried ? TakenFile(fileName, MediaFolderTrust()) : KString();
+        const KFbxDocumentFolder::FileTrust trust = carried ? MediaFolderTrust() : KFbxDocumentFolder::FileTrust();
+        const KString taken = carried ? TakenFile(fileName, trust) : KString();
+        bool extracted = false;
         if (!taken.IsEmpty()) {
             fileName = taken;
         } else if (carried && mExtraction != nullptr && mExtraction->IsActive()) {
@@ -227,11 +243,13 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
                                                     KString(relativePath.c_str())});
                 fileName = KString(path.c_str());
                 relativeFileName = KString(relativePath.c_str());
+                extracted = true;
                 // A file was made: what was not found before may be now.
                 mFound.clear();
                 mFoundNext = 0;
             }
         }
+        if (carried && taken.IsEmpty() && !extracted) fileName = KeptName(fileName, trust);
         mFile.FieldReadEnd();
     }
     // The content a record carries is the medium its file name no longer

@@ -507,7 +507,13 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
          .mModelMode = 01777},
         {.mWhat = "a media folder of another user in a folder its group may write", .mPrepare = [] {}, .mWhy = "",
          .mModelMode = 02775, .mOthersFolders = 1},
-        {.mWhat = "every media folder tried another user's in a sticky folder all may write", .mPrepare = [] {},
+        {.mWhat = "every media folder tried another user's, one holding a file the model names there, in a sticky "
+                  "folder all may write",
+         .mPrepare =
+             [&] {
+                 const std::string planted = mFolder.Write("model/embedded.fbm/saved.tif", "planted by another");
+                 ASSERT_EQ(chown(planted.c_str(), kOther, kOther), 0);
+             },
          .mWhy = "the media folder and its numbered names tried are other users' or no folders",
          .mModelMode = 01777, .mOthersFolders = 1000},
     };
@@ -605,7 +611,9 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
                 std::ofstream out(Path("read.txt"));
                 for (int i = 0; i < read->GetVideoCount(); ++i) {
                     const KFbxVideo* clip = read->GetVideo(i);
-                    out << clip->GetOriginalFilename() << " " << clip->GetFileName() << " "
+                    // A video that keeps no file has none to print.
+                    const char* file = clip->GetFileName();
+                    out << clip->GetOriginalFilename() << " " << (file != nullptr ? file : "") << " "
                         << clip->GetRelativeFileName() << '\n';
                 }
                 for (int i = 0; i < read->GetTextureCount(); ++i) {
@@ -706,6 +714,14 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
             EXPECT_NE(read.find(" " + Path("more/bricks.tif") + " "), std::string::npos) << read;
             EXPECT_TRUE(fbx5 || read.find("texture Stones " + Path("more/bricks.tif") + " ") != std::string::npos)
                 << read;
+            // Nor does a texture keep a name that leads to the file another
+            // user planted where its medium was refused.
+            if (planted && !fbx5) {
+                EXPECT_NE(read.find("texture Saved  embedded.fbm/saved.tif\n"), std::string::npos) << read;
+                EXPECT_NE(read.find("The file \"" + Path("model/embedded.fbm/saved.tif") + "\" is not taken"),
+                          std::string::npos)
+                    << read;
+            }
         }
         if (row.mInode != Inode::eAny) {
             struct stat after {};
