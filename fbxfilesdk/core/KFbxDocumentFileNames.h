@@ -56,9 +56,16 @@ public:
     // it refuses, whether the name leads into it as it reads, through ".."
     // or through a link.
     KString Find(const KString& relativeName, const FolderTrust& trust = {}) const;
-    // A relative file name from the root: joined to the working folder
-    // measured with the document's, as the system is given it; any other
-    // name, or any name without a working folder, as it is.
+    // A file's name from the root, as a reader names a file it found: a
+    // relative name joined to the working folder measured with the
+    // document's. Where the system finds something by it, that name, or a
+    // name from this system's root, is made clean: '/' between its parts,
+    // no empty, "." or ".." part, and still naming what the system finds by
+    // the name as written (a ".." after a link climbs out of the folder the
+    // link leads to, so the folders up to it are named as the system
+    // resolves them); a name that finds nothing is only joined. Any other
+    // name (a drive's, a share's), or a relative one without a working
+    // folder, as it is.
     KString FromRoot(const KString& file) const;
     // Whether the trust lets a reader take the file (a path from the root)
     // from where it lies, as its name reads and as the system resolves its

@@ -124,10 +124,12 @@ KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, const KFbxDocumen
     // released or a terminal taken. A share's file is none of this
     // machine's, whatever file here has its path.
     if (KFbxIsSharePath(fileName) || !qalimor::os::CanReadRegularFile(fileName.Buffer())) return KString();
-    if (!trust && !KFbxIsRelativePath(fileName)) return fileName;
-    // Named from the root, so that a writer measures it from the file it
-    // writes wherever the working folder is then.
-    const KString found = DocumentFolder().FromRoot(fileName);
+    const bool relative = KFbxIsRelativePath(fileName);
+    if (!trust && !relative) return fileName;
+    // A relative name is named from the root, so that a writer measures it
+    // from the file it writes wherever the working folder is then; an
+    // absolute one is the file's own, taken as written.
+    const KString found = relative ? DocumentFolder().FromRoot(fileName) : fileName;
     return DocumentFolder().Trusts(found, trust) ? found : KString();
 }
 
