@@ -69,8 +69,8 @@ void KFbxReaderFbx6Pass::ReadTexture(const KString& prefixedName, const KString&
         mFile.FieldReadEnd();
     }
     texture->SetMediaName(mFile.FieldReadSDefault("Media", "").Buffer());
-    const KString fileName = mFile.FieldReadSDefault("FileName", "");
-    const KString relativeName = mFile.FieldReadSDefault("RelativeFilename", "");
+    const KString fileName = ReadFileNameField("FileName", prefixedName);
+    const KString relativeName = ReadFileNameField("RelativeFilename", prefixedName);
     bool there = false;
     texture->SetFileName(FoundFileName(fileName, relativeName, there).Buffer());
     texture->SetRelativeFileName(relativeName.Buffer());

@@ -265,6 +265,8 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
         "<image id=\"q\"><init_from>..\\tex\\top.tga</init_from></image>"
         "<image id=\"r\"><init_from>./l/../tex/wood.tga</init_from></image>"
         "<image id=\"s\"><init_from>./tex//both.tga</init_from></image>"
+        "<image id=\"t\"><init_from>file://" + beside + "wood.tga%00.png</init_from></image>"
+        "<image id=\"u\"><init_from>./tex/wood.tga%00.png</init_from></image>"
         "</library_images><library_effects><effect id=\"fx\"><profile_COMMON><technique sid=\"t\"><lambert>"
         "<diffuse><texture texture=\"e\" texcoord=\"uv\"/></diffuse>"
         "<ambient><texture texture=\"a\" texcoord=\"uv\"><extra><technique profile=\"MAYA\"><blend_mode>MIX"
@@ -277,7 +279,8 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
         "<texture texture=\"m\" texcoord=\"uv\"/><texture texture=\"n\" texcoord=\"uv\"/>"
         "<texture texture=\"o\" texcoord=\"uv\"/><texture texture=\"p\" texcoord=\"uv\"/>"
         "<texture texture=\"q\" texcoord=\"uv\"/><texture texture=\"r\" texcoord=\"uv\"/>"
-        "<texture texture=\"s\" texcoord=\"uv\"/></emission>"
+        "<texture texture=\"s\" texcoord=\"uv\"/><texture texture=\"t\" texcoord=\"uv\"/>"
+        "<texture texture=\"u\" texcoord=\"uv\"/></emission>"
         "</lambert></technique></profile_COMMON></effect></library_effects><library_materials/>"),
         "models/car.dae"));
     EXPECT_STREQ(Named<KFbxTexture>("a")->GetFileName(), "maps/./wood.tga");
@@ -305,13 +308,18 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
                                              // link climbs out of the folder it leads to.
                                              std::tuple{"q", scratch + "/tex/top.tga", "..\\tex\\top.tga"},
                                              std::tuple{"r", scratch + "/models/tex/wood.tga", "l/../tex/wood.tga"},
-                                             std::tuple{"s", cwd + "/tex/both.tga", "tex//both.tga"}}) {
+                                             std::tuple{"s", cwd + "/tex/both.tga", "tex//both.tga"},
+                                             // A NUL would cut the name for another file.
+                                             std::tuple{"t", std::string(), ""},
+                                             std::tuple{"u", std::string(), ""}}) {
         EXPECT_EQ(Named<KFbxTexture>(id)->GetFileName(), file) << id;
         EXPECT_STREQ(Named<KFbxTexture>(id)->GetRelativeFileName(), relative) << id;
     }
     EXPECT_TRUE(MessageHas("Warning: Image file path maps/./wood.tga does not begin with \"./\", \"file://\" or "
                            "\"file:///\". Some textures might not be loaded."));
     EXPECT_TRUE(MessageHas("Warning: Image e has no input file."));
+    EXPECT_TRUE(MessageHas("Warning: Image file path ./tex/wood.tga%00.png holds an escaped NUL character: image u "
+                           "names no file."));
     EXPECT_TRUE(MessageHas("Warning: Image not found: e"));
     EXPECT_TRUE(MessageHas("Warning: texture blend mode not recognized: MIX"));
     EXPECT_FALSE(MessageHas("OVER"));

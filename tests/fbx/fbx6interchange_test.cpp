@@ -1,6 +1,7 @@
 // What other programs need of our FBX 6 files and we of theirs: indexed
 // normals that keep their index, media paths that name the file's own
 // neighbourhood, and exports that leave the caller's names alone.
+#include <fbxfilesdk/core/KCrcFile.h>
 #include <fbxfilesdk/fbx/KFbx.h>
 #include <fbxfilesdk/geometry/KFbxLayer.h>
 #include <fbxfilesdk/geometry/KFbxLayerElement.h>
@@ -354,6 +355,34 @@ TEST_F(MediaPathTest, ANameFoundFromTheWorkingFolderIsWrittenClean) {
         }
     }
     std::filesystem::current_path(working);
+}
+
+// A binary file's string may hold a NUL, where the system would cut the
+// name for another file: a texture's or video's name that holds one names
+// no file, and the read tells.
+TEST_F(MediaPathTest, ANameHoldingANulNamesNoFile) {
+    const std::string top = mFolder.Write("top.tga", "top");
+    KFbxScene* scene = KFbxScene::Create(mManager, "");
+    KFbxTexture* texture = KFbxTexture::Create(mManager, "Top");
+    texture->SetFileName((top + "#.png").c_str());
+    AddNode(mManager, scene->GetRootNode(), "Box", richscene::MakeMesh(mManager))->ConnectSrc(texture);
+    for (const int format : {KFbxFileFormatRegistry::eFBX_BINARY_WRITER, KFbxFileFormatRegistry::eFBX5_BINARY_WRITER}) {
+        ASSERT_TRUE(Export(scene, Path("nul.fbx"), format));
+        std::string bytes = mFolder.Read("nul.fbx");
+        for (std::size_t at = bytes.find("tga#"); at != std::string::npos; at = bytes.find("tga#", at)) bytes[at + 3] = 0;
+        // Its trailer made anew over the change.
+        KCrcFile file;
+        ASSERT_TRUE(file.OpenWithModeString(Path("nul.fbx").c_str(), "w+b"));
+        ASSERT_EQ(file.Write(bytes.data(), static_cast<int>(bytes.size() - 4)), static_cast<int>(bytes.size() - 4));
+        ASSERT_TRUE(file.Close());
+        KFbxScene* read = KFbxScene::Create(mManager, "");
+        ASSERT_TRUE(Import(Path("nul.fbx"), read)) << mLastError;
+        EXPECT_EQ(read->GetSrcObjectCount(KFbxVideo::ClassId), 1) << format;
+        for (const auto& [object, names] : NamesOf(*read)) {
+            for (const std::string& name : names) EXPECT_NE(name, top) << format;
+        }
+        EXPECT_NE(mLastMessage.find("holds a NUL character: it names no file."), std::string::npos) << mLastMessage;
+    }
 }
 
 TEST_F(ReaderTest, AnIndependentReaderTokenizesOurAsciiFiles) {
