@@ -167,6 +167,14 @@ bool KFbxReaderColladaPass::ImportImage(xmlNode* image) {
         Warning(KString("Image file path ") + uri + " does not begin with \"./\", \"file://\" or \"file:///\"." +
                 " Some textures might not be loaded.");
     }
+    if (path.find('\0') != std::string::npos) {
+        // The system takes a name up to its first NUL: the name cut there
+        // would show another file than the URI names.
+        Warning(KString("Image file path ") + uri + " holds an escaped NUL character: image " + id +
+                " names no file.");
+        mImages.Add(id, ColladaImage{id, KString(""), KString("")});
+        return true;
+    }
     KString fileName(path.c_str());
     KString relative = KFbxIsRelativePath(fileName) ? fileName : KFbxGetRelativePath(mWorkingFolder, fileName);
     // A relative name is relative to the document. A file the working

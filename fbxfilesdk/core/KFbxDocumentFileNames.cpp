@@ -147,13 +147,39 @@ KString KFbxDocumentFolder::Find(const KString& relativeName, const FileTrust& t
 }
 
 KString KFbxDocumentFolder::FromRoot(const KString& file) const {
-    if (mWorking.empty() || file.IsEmpty() || !KFbxIsRelativePath(file)) return file;
-    std::string path = mWorking.generic_string();
-    // The root ends in its separator already: a second would make the name
-    // a share's.
-    if (path.back() != '/') path += '/';
-    path += file.Buffer();
-    return KString(path.c_str());
+    if (!file.IsOK() || file.IsEmpty() || KFbxIsSharePath(file)) return file;
+    std::string path;
+    if (KFbxIsRelativePath(file)) {
+        if (mWorking.empty()) return file;
+        path = mWorking.generic_string();
+        // The root ends in its separator already: a second would make the
+        // name a share's.
+        if (path.back() != '/') path += '/';
+        path += file.Buffer();
+    } else if (file.Buffer()[0] == '/' || file.Buffer()[0] == '\\') {
+        path = file.Buffer();
+    } else {
+        return file;
+    }
+    // Only what the system finds tells what a ".." after a link climbs to.
+    if (!qalimor::os::Exists(path.c_str())) return KString(path.c_str());
+    std::string clean = WithoutDotSteps(qalimor::os::NativePath(path));
+    // The ".." steps left each follow a link: the folders up to the last of
+    // them are named as the system resolves them, the rest as it reads.
+    std::size_t end = 0;
+    std::size_t climbed = 0;
+    EachPart(clean, [&](std::string_view part) {
+        end += 1 + part.size();
+        if (part == "..") climbed = end;
+        return true;
+    });
+    if (climbed != 0) {
+        std::string resolved = Resolved(clean.substr(0, climbed)).generic_string();
+        if (!resolved.empty() && resolved.back() == '/') resolved.pop_back();
+        clean = resolved + clean.substr(climbed);
+        if (clean.empty()) clean = "/";
+    }
+    return KString(clean.c_str());
 }
 
 std::string KFbxDocumentFolder::WithoutDotSteps(const std::string& path) const {

@@ -70,8 +70,8 @@ void KFbxReaderFbx6Pass::ReadTexture(const KString& prefixedName, const KString&
     }
     const KString mediaName = mFile.FieldReadSDefault("Media", "");
     texture->SetMediaName(mediaName.Buffer());
-    const KString fileName = mFile.FieldReadSDefault("FileName", "");
-    const KString relativeName = mFile.FieldReadSDefault("RelativeFilename", "");
+    const KString fileName = ReadFileNameField("FileName", prefixedName);
+    const KString relativeName = ReadFileNameField("RelativeFilename", prefixedName);
     bool there = false;
     const KString found = FoundFileName(fileName, relativeName, there);
     texture->SetFileName(found.Buffer());

@@ -130,6 +130,12 @@ protected:
     void ReadVideo(const KString& prefixedName, const KString& typeName);
     // The file names and the embedded content of a video record.
     void ReadVideoContents(KFbxObject& video);
+    // The file name the field of the current record gives, empty where
+    // there is none or it is refused.
+    KString ReadFileNameField(const char* field, const KString& object);
+    // Whether a file name of the object's field holds a NUL, which names no
+    // file; the read tells.
+    bool RefusesFileName(const KString& name, const char* field, const KString& object) const;
     // The file a record names: fileName when this process can read a
     // regular file there (a share's name never is one of this machine), a
     // relative one from the root, else the file the relative name (relative

@@ -19,6 +19,7 @@
 #include <platform/os/System.h>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -131,6 +132,21 @@ KString KFbxReaderFbx6Pass::KeptName(const KString& fileName, const KFbxDocument
     return KString();
 }
 
+KString KFbxReaderFbx6Pass::ReadFileNameField(const char* field, const KString& object) {
+    const KString name = mFile.FieldReadSDefault(field, "");
+    return RefusesFileName(name, field, object) ? KString("") : name;
+}
+
+bool KFbxReaderFbx6Pass::RefusesFileName(const KString& name, const char* field, const KString& object) const {
+    // The system takes a name up to its first NUL: one that holds one would
+    // open another file than the record names.
+    if (std::strlen(name.Buffer()) == static_cast<std::size_t>(name.GetLen())) return false;
+    if (mMessages != nullptr) {
+        *mMessages += KString("The ") + field + " of \"" + object + "\" holds a NUL character: it names no file.\n";
+    }
+    return true;
+}
+
 KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, const KFbxDocumentFolder::FileTrust& trust) const {
     // A file named that this process cannot read is no texture to it, while
     // a copy beside the file read may be. Only its status and the process's
@@ -138,13 +154,15 @@ KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, const KFbxDocumen
     // released or a terminal taken. A share's file is none of this
     // machine's, whatever file here has its path.
     if (KFbxIsSharePath(fileName)) return KString();
+    const bool relative = KFbxIsRelativePath(fileName);
     if (!trust) {
         if (!qalimor::os::CanReadRegularFile(fileName.Buffer())) return KString();
-        if (!KFbxIsRelativePath(fileName)) return fileName;
+        if (!relative) return fileName;
     }
-    // Named from the root, so that a writer measures it from the file it
-    // writes wherever the working folder is then.
-    const KString found = DocumentFolder().FromRoot(fileName);
+    // A relative name is named from the root, so that a writer measures it
+    // from the file it writes wherever the working folder is then; an
+    // absolute one is the file's own, taken as written.
+    const KString found = relative ? DocumentFolder().FromRoot(fileName) : fileName;
     return !trust || trust(found.Buffer()) ? found : KString();
 }
 
@@ -205,8 +223,8 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
     const bool useMipMap = mFile.FieldReadIDefault("UseMipMap", 0) != 0;
     const KString originalFilename = mFile.FieldReadSDefault("OriginalFilename", "");
     const bool originalFormat = mFile.FieldReadIDefault("OriginalFormat", 1) != 0;
-    KString fileName = mFile.FieldReadSDefault("Filename", "");
-    KString relativeFileName = mFile.FieldReadSDefault("RelativeFilename", "");
+    KString fileName = ReadFileNameField("Filename", KString(object.GetName()));
+    KString relativeFileName = ReadFileNameField("RelativeFilename", KString(object.GetName()));
     bool carried = false;
     if (mFile.FieldReadBegin("Content")) {
         int size = 0;
@@ -270,6 +288,9 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
     video->SetOriginalFilename(originalFilename.Buffer());
     video->SetFileName(fileName.Buffer());
     video->SetRelativeFileName(relativeFileName.Buffer());
+    // Its "Path" property, read before, names its file too where the
+    // record's own name took no place of it.
+    if (RefusesFileName(video->Path.Get(), "Path", KString(object.GetName()))) video->Path.Set(KString(""));
 }
 
 }  // namespace fbxsdk_2006_11_1

@@ -3,6 +3,7 @@
 // material with its diffuse texture.
 #include <fbxfilesdk/formats/KFbxReaderObj.h>
 
+#include <fbxfilesdk/core/KFbxDocumentFileNames.h>
 #include <fbxfilesdk/core/KFbxPath.h>
 #include <fbxfilesdk/core/KFbxPropertyValue.h>
 #include <fbxfilesdk/formats/ObjFilePaths.h>
@@ -134,8 +135,9 @@ KFbxSurfaceMaterial* CreateMaterial(KFbxSdkManager& manager, const std::string& 
 
 // A map is looked for as a library is, from the working folder first and
 // then beside its library, where a model's folder keeps it wherever it is
-// moved. The texture names the file found from the root, for writers run
-// from any working folder, and the name as written is its relative name.
+// moved. The texture names the file found by its clean path from the root,
+// for writers run from any working folder and readers of other systems,
+// and the name as written is its relative name.
 // Where neither is there, it names the path beside the library, where the
 // library says the map is; but an absolute name (a drive's of other systems
 // too) stays as written.
@@ -149,7 +151,8 @@ void SetTextureFile(KFbxTexture& texture, const std::string& library, const std:
         texture.SetFileName(map.c_str());
         return;
     }
-    texture.SetFileName(ObjPathFromRoot(paths[found < count ? found : count - 1]).c_str());
+    const std::string fromRoot = ObjPathFromRoot(paths[found < count ? found : count - 1]);
+    texture.SetFileName(KFbxDocumentFolder(KString()).FromRoot(KString(fromRoot.c_str())).Buffer());
     if (relative) texture.SetRelativeFileName(map.c_str());
 }
 

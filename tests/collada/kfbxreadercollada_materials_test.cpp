@@ -235,10 +235,12 @@ TEST_F(ColladaMaterials, MaterialsMustReachTheirEffect) {
 TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
     // Relative paths are the document's: a file that the working folder does
     // not hold under one is looked for beside the document.
-    for (const char* file : {"models/tex/wood.tga", "models/tex/both.tga", "work/tex/both.tga"}) {
+    for (const char* file : {"models/tex/wood.tga", "models/tex/both.tga", "work/tex/both.tga", "tex/top.tga"}) {
         std::filesystem::create_directories((mFolder.Path() / file).parent_path());
         mFolder.Write(file, file);
     }
+    std::filesystem::create_directory_symlink(mFolder.Path() / "models/tex", mFolder.Path() / "work/l");
+    const std::string scratch = std::filesystem::canonical(mFolder.Path()).string();
     std::filesystem::current_path(mFolder.Path() / "work");
     const std::string cwd = std::filesystem::current_path().string();
     const std::string beside = mFolder.Path().string() + "/models/tex/";
@@ -260,6 +262,11 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
         "<image id=\"n\"><init_from>FILE://" + beside + "wood.tga</init_from></image>"
         "<image id=\"o\"><init_from>file:" + beside + "wood.tga</init_from></image>"
         "<image id=\"p\"><init_from>File://LocalHost" + beside + "wood.tga</init_from></image>"
+        "<image id=\"q\"><init_from>..\\tex\\top.tga</init_from></image>"
+        "<image id=\"r\"><init_from>./l/../tex/wood.tga</init_from></image>"
+        "<image id=\"s\"><init_from>./tex//both.tga</init_from></image>"
+        "<image id=\"t\"><init_from>file://" + beside + "wood.tga%00.png</init_from></image>"
+        "<image id=\"u\"><init_from>./tex/wood.tga%00.png</init_from></image>"
         "</library_images><library_effects><effect id=\"fx\"><profile_COMMON><technique sid=\"t\"><lambert>"
         "<diffuse><texture texture=\"e\" texcoord=\"uv\"/></diffuse>"
         "<ambient><texture texture=\"a\" texcoord=\"uv\"><extra><technique profile=\"MAYA\"><blend_mode>MIX"
@@ -270,7 +277,10 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
         "<texture texture=\"i\" texcoord=\"uv\"/><texture texture=\"j\" texcoord=\"uv\"/>"
         "<texture texture=\"k\" texcoord=\"uv\"/><texture texture=\"l\" texcoord=\"uv\"/>"
         "<texture texture=\"m\" texcoord=\"uv\"/><texture texture=\"n\" texcoord=\"uv\"/>"
-        "<texture texture=\"o\" texcoord=\"uv\"/><texture texture=\"p\" texcoord=\"uv\"/></emission>"
+        "<texture texture=\"o\" texcoord=\"uv\"/><texture texture=\"p\" texcoord=\"uv\"/>"
+        "<texture texture=\"q\" texcoord=\"uv\"/><texture texture=\"r\" texcoord=\"uv\"/>"
+        "<texture texture=\"s\" texcoord=\"uv\"/><texture texture=\"t\" texcoord=\"uv\"/>"
+        "<texture texture=\"u\" texcoord=\"uv\"/></emission>"
         "</lambert></technique></profile_COMMON></effect></library_effects><library_materials/>"),
         "models/car.dae"));
     EXPECT_STREQ(Named<KFbxTexture>("a")->GetFileName(), "maps/./wood.tga");
@@ -293,13 +303,23 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
                                              // Found from the working folder, named from the root.
                                              std::tuple{"h", cwd + "/tex/both.tga", "tex/both.tga"},
                                              // A relative path written as a URI's host and path.
-                                             std::tuple{"l", beside + "wood.tga", "tex/wood.tga"}}) {
+                                             std::tuple{"l", beside + "wood.tga", "tex/wood.tga"},
+                                             // Named clean, as the system finds it: a ".." after a
+                                             // link climbs out of the folder it leads to.
+                                             std::tuple{"q", scratch + "/tex/top.tga", "..\\tex\\top.tga"},
+                                             std::tuple{"r", scratch + "/models/tex/wood.tga", "l/../tex/wood.tga"},
+                                             std::tuple{"s", cwd + "/tex/both.tga", "tex//both.tga"},
+                                             // A NUL would cut the name for another file.
+                                             std::tuple{"t", std::string(), ""},
+                                             std::tuple{"u", std::string(), ""}}) {
         EXPECT_EQ(Named<KFbxTexture>(id)->GetFileName(), file) << id;
         EXPECT_STREQ(Named<KFbxTexture>(id)->GetRelativeFileName(), relative) << id;
     }
     EXPECT_TRUE(MessageHas("Warning: Image file path maps/./wood.tga does not begin with \"./\", \"file://\" or "
                            "\"file:///\". Some textures might not be loaded."));
     EXPECT_TRUE(MessageHas("Warning: Image e has no input file."));
+    EXPECT_TRUE(MessageHas("Warning: Image file path ./tex/wood.tga%00.png holds an escaped NUL character: image u "
+                           "names no file."));
     EXPECT_TRUE(MessageHas("Warning: Image not found: e"));
     EXPECT_TRUE(MessageHas("Warning: texture blend mode not recognized: MIX"));
     EXPECT_FALSE(MessageHas("OVER"));

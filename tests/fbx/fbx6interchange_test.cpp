@@ -1,6 +1,7 @@
 // What other programs need of our FBX 6 files and we of theirs: indexed
 // normals that keep their index, media paths that name the file's own
 // neighbourhood, and exports that leave the caller's names alone.
+#include <fbxfilesdk/core/KCrcFile.h>
 #include <fbxfilesdk/fbx/KFbx.h>
 #include <fbxfilesdk/geometry/KFbxLayer.h>
 #include <fbxfilesdk/geometry/KFbxLayerElement.h>
@@ -322,6 +323,73 @@ TEST_F(MediaPathTest, NamesThroughTwoLinksAreTwoMedia) {
         }
     }
     std::filesystem::current_path(working);
+}
+
+// A relative name that a file read finds from the working folder is read
+// as the clean path from the root that the system finds, a ".." after a
+// link climbing out of the folder it leads to, and every writer writes
+// that path, which readers of other systems follow too.
+TEST_F(MediaPathTest, ANameFoundFromTheWorkingFolderIsWrittenClean) {
+    for (const char* folder : {"model", "tex", "out"}) std::filesystem::create_directories(mFolder.Path() / folder);
+    mFolder.Write("tex/top.tga", "top");
+    std::filesystem::create_directory_symlink(mFolder.Path() / "tex", mFolder.Path() / "model/l");
+    const std::string top = std::filesystem::canonical(mFolder.Path() / "tex/top.tga").string();
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(mFolder.Path() / "model");
+    const int formats[] = {KFbxFileFormatRegistry::eFBX_BINARY_WRITER, KFbxFileFormatRegistry::eFBX_ASCII_WRITER,
+                           KFbxFileFormatRegistry::eFBX5_BINARY_WRITER, KFbxFileFormatRegistry::eFBX5_ASCII_WRITER};
+    for (const char* name : {"..\\tex\\top.tga", "..//tex/./top.tga", "l/../tex/top.tga"}) {
+        KFbxScene* scene = KFbxScene::Create(mManager, "");
+        KFbxTexture* texture = KFbxTexture::Create(mManager, "Top");
+        texture->SetFileName(name);
+        AddNode(mManager, scene->GetRootNode(), "Box", richscene::MakeMesh(mManager))->ConnectSrc(texture);
+        const std::string source = mFolder / "model/source.fbx";
+        ASSERT_TRUE(Export(scene, source, KFbxFileFormatRegistry::eFBX_ASCII_WRITER));
+        KFbxScene* read = KFbxScene::Create(mManager, "");
+        ASSERT_TRUE(Import(source, read)) << mLastError;
+        for (const int format : formats) {
+            SCOPED_TRACE(std::string(name) + ", format " + std::to_string(format));
+            const std::string path = mFolder / "out/top.fbx";
+            ASSERT_TRUE(Export(read, path, format));
+            const auto records = format >= KFbxFileFormatRegistry::eFBX5_BINARY_WRITER
+                                     ? std::vector{RelativeNames(path, "Video", {"Media", "Video"}, "Filename")}
+                                     : std::vector{RelativeNames(path, "Texture", {"Objects"}, "FileName"),
+                                                   RelativeNames(path, "Video", {"Objects"}, "Filename")};
+            for (const auto& record : records) {
+                EXPECT_FALSE(record.empty());
+                for (const auto& [object, file] : record) EXPECT_EQ(file, top) << object;
+            }
+        }
+    }
+    std::filesystem::current_path(working);
+}
+
+// A binary file's string may hold a NUL, where the system would cut the
+// name for another file: a texture's or video's name that holds one names
+// no file, and the read tells.
+TEST_F(MediaPathTest, ANameHoldingANulNamesNoFile) {
+    const std::string top = mFolder.Write("top.tga", "top");
+    KFbxScene* scene = KFbxScene::Create(mManager, "");
+    KFbxTexture* texture = KFbxTexture::Create(mManager, "Top");
+    texture->SetFileName((top + "#.png").c_str());
+    AddNode(mManager, scene->GetRootNode(), "Box", richscene::MakeMesh(mManager))->ConnectSrc(texture);
+    for (const int format : {KFbxFileFormatRegistry::eFBX_BINARY_WRITER, KFbxFileFormatRegistry::eFBX5_BINARY_WRITER}) {
+        ASSERT_TRUE(Export(scene, Path("nul.fbx"), format));
+        std::string bytes = mFolder.Read("nul.fbx");
+        for (std::size_t at = bytes.find("tga#"); at != std::string::npos; at = bytes.find("tga#", at)) bytes[at + 3] = 0;
+        // Its trailer made anew over the change.
+        KCrcFile file;
+        ASSERT_TRUE(file.OpenWithModeString(Path("nul.fbx").c_str(), "w+b"));
+        ASSERT_EQ(file.Write(bytes.data(), static_cast<int>(bytes.size() - 4)), static_cast<int>(bytes.size() - 4));
+        ASSERT_TRUE(file.Close());
+        KFbxScene* read = KFbxScene::Create(mManager, "");
+        ASSERT_TRUE(Import(Path("nul.fbx"), read)) << mLastError;
+        EXPECT_EQ(read->GetSrcObjectCount(KFbxVideo::ClassId), 1) << format;
+        for (const auto& [object, names] : NamesOf(*read)) {
+            for (const std::string& name : names) EXPECT_NE(name, top) << format;
+        }
+        EXPECT_NE(mLastMessage.find("holds a NUL character: it names no file."), std::string::npos) << mLastMessage;
+    }
 }
 
 TEST_F(ReaderTest, AnIndependentReaderTokenizesOurAsciiFiles) {

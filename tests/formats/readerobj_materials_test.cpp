@@ -205,12 +205,18 @@ TEST_F(ObjMaterialTest, MapFilesAreFoundAsLibrariesAreAndNamedFromTheRoot) {
     std::filesystem::create_directories(mFolder.Path() / "work");
     Write("work/shared.tga", "");
     Write("models/shared.tga", "");
+    std::filesystem::create_directories(mFolder.Path() / "models/tex");
+    Write("models/tex/top.tga", "");
     Write("models/scene.obj", "mtllib lib.mtl\n" + std::string(kTwoQuads) + "usemtl m\nf 1 2 3\n");
     std::filesystem::current_path(mFolder.Path() / "work");
-    // map_Kd's name; the file name after the working folder's, or null for the name; the relative name.
-    const char* const rows[][3] = {{"shared.tga", "/shared.tga", "shared.tga"},
-                                   {"tex\\none.tga", "/../models/tex\\none.tga", "tex\\none.tga"},
-                                   {"-s 1 1 1 a.tga", "/../models/-s 1 1 1 a.tga", "-s 1 1 1 a.tga"},
+    const std::string scratch = std::filesystem::current_path().parent_path().string();
+    // map_Kd's name; the file name after the scratch folder's, or null for the name; the relative name. A
+    // file found is named clean.
+    const char* const rows[][3] = {{"shared.tga", "/work/shared.tga", "shared.tga"},
+                                   {"tex\\none.tga", "/work/../models/tex\\none.tga", "tex\\none.tga"},
+                                   {"-s 1 1 1 a.tga", "/work/../models/-s 1 1 1 a.tga", "-s 1 1 1 a.tga"},
+                                   {"tex\\top.tga", "/models/tex/top.tga", "tex\\top.tga"},
+                                   {"..\\models\\shared.tga", "/models/shared.tga", "..\\models\\shared.tga"},
                                    {"/nowhere/a.tga", nullptr, ""},
                                    {"C:\\maps\\a.tga", nullptr, ""}};
     for (const auto& row : rows) {
@@ -218,7 +224,7 @@ TEST_F(ObjMaterialTest, MapFilesAreFoundAsLibrariesAreAndNamedFromTheRoot) {
         mScene->Clear();
         ASSERT_TRUE(Import("../models/scene.obj"));
         const KFbxTexture* texture = Mesh("default")->GetTexture(0);
-        EXPECT_EQ(texture->GetFileName(), row[1] ? std::filesystem::current_path().string() + row[1] : row[0]);
+        EXPECT_EQ(texture->GetFileName(), row[1] ? scratch + row[1] : row[0]);
         EXPECT_STREQ(texture->GetRelativeFileName(), row[2]) << row[0];
     }
 }
