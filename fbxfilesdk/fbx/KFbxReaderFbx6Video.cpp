@@ -154,15 +154,11 @@ KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, const KFbxDocumen
     // released or a terminal taken. A share's file is none of this
     // machine's, whatever file here has its path.
     if (KFbxIsSharePath(fileName)) return KString();
-    const bool relative = KFbxIsRelativePath(fileName);
-    if (!trust) {
-        if (!qalimor::os::CanReadRegularFile(fileName.Buffer())) return KString();
-        if (!relative) return fileName;
-    }
-    // A relative name is named from the root, so that a writer measures it
-    // from the file it writes wherever the working folder is then; an
-    // absolute one is the file's own, taken as written.
-    const KString found = relative ? DocumentFolder().FromRoot(fileName) : fileName;
+    if (!trust && !qalimor::os::CanReadRegularFile(fileName.Buffer())) return KString();
+    // Named from the root, and clean, so that a writer measures it from the
+    // file it writes wherever the working folder is then, and other
+    // programs follow it.
+    const KString found = DocumentFolder().FromRoot(fileName);
     return !trust || trust(found.Buffer()) ? found : KString();
 }
 

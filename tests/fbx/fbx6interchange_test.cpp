@@ -325,10 +325,10 @@ TEST_F(MediaPathTest, NamesThroughTwoLinksAreTwoMedia) {
     std::filesystem::current_path(working);
 }
 
-// A relative name that a file read finds from the working folder is read
-// as the clean path from the root that the system finds, a ".." after a
-// link climbing out of the folder it leads to, and every writer writes
-// that path, which readers of other systems follow too.
+// A name that a file read finds, a relative one from the working folder,
+// is read as the clean path from the root that the system finds, a ".."
+// after a link climbing out of the folder it leads to, and every writer
+// writes that path, which readers of other systems follow too.
 TEST_F(MediaPathTest, ANameFoundFromTheWorkingFolderIsWrittenClean) {
     for (const char* folder : {"model", "tex", "out"}) std::filesystem::create_directories(mFolder.Path() / folder);
     mFolder.Write("tex/top.tga", "top");
@@ -338,17 +338,19 @@ TEST_F(MediaPathTest, ANameFoundFromTheWorkingFolderIsWrittenClean) {
     std::filesystem::current_path(mFolder.Path() / "model");
     const int formats[] = {KFbxFileFormatRegistry::eFBX_BINARY_WRITER, KFbxFileFormatRegistry::eFBX_ASCII_WRITER,
                            KFbxFileFormatRegistry::eFBX5_BINARY_WRITER, KFbxFileFormatRegistry::eFBX5_ASCII_WRITER};
-    for (const char* name : {"..\\tex\\top.tga", "..//tex/./top.tga", "l/../tex/top.tga"}) {
+    // Relative names found from the working folder, and an absolute one.
+    for (const std::string& name : {std::string("..\\tex\\top.tga"), std::string("..//tex/./top.tga"),
+                                    std::string("l/../tex/top.tga"), mFolder / "model/l/../tex/./top.tga"}) {
         KFbxScene* scene = KFbxScene::Create(mManager, "");
         KFbxTexture* texture = KFbxTexture::Create(mManager, "Top");
-        texture->SetFileName(name);
+        texture->SetFileName(name.c_str());
         AddNode(mManager, scene->GetRootNode(), "Box", richscene::MakeMesh(mManager))->ConnectSrc(texture);
         const std::string source = mFolder / "model/source.fbx";
         ASSERT_TRUE(Export(scene, source, KFbxFileFormatRegistry::eFBX_ASCII_WRITER));
         KFbxScene* read = KFbxScene::Create(mManager, "");
         ASSERT_TRUE(Import(source, read)) << mLastError;
         for (const int format : formats) {
-            SCOPED_TRACE(std::string(name) + ", format " + std::to_string(format));
+            SCOPED_TRACE(name + ", format " + std::to_string(format));
             const std::string path = mFolder / "out/top.fbx";
             ASSERT_TRUE(Export(read, path, format));
             const auto records = format >= KFbxFileFormatRegistry::eFBX5_BINARY_WRITER
