@@ -196,4 +196,36 @@ bool AsciiRecordsMayFollow(const char* text, std::size_t size, std::string& erro
     return ParseRecords(text, size, tree, begin, count, error, mendable) || mendable;
 }
 
+std::size_t AsciiLeadingBlockSize(const char* text, std::size_t size, const char* name) {
+    AsciiScanner scanner(text, text + size, 1);
+    AsciiToken token = scanner.Next();
+    while (token.kind == AsciiToken::eNewline) token = scanner.Next();
+    const std::size_t length = std::strlen(name);
+    if (token.kind != AsciiToken::eWord || static_cast<std::size_t>(token.end - token.begin) != length ||
+        std::memcmp(token.begin, name, length) != 0 || scanner.Next().kind != AsciiToken::eColon) {
+        return 0;
+    }
+    std::size_t depth = 0;
+    for (;;) {
+        switch (scanner.Next().kind) {
+            case AsciiToken::eOpenBrace:
+                ++depth;
+                break;
+            case AsciiToken::eCloseBrace:
+                if (depth == 0) return 0;
+                if (--depth == 0) return static_cast<std::size_t>(scanner.Position() - text);
+                break;
+            case AsciiToken::eColon:
+                // The next record's name, before the block opened: the record has none.
+                if (depth == 0) return 0;
+                break;
+            case AsciiToken::eEnd:
+            case AsciiToken::eError:
+                return 0;
+            default:
+                break;
+        }
+    }
+}
+
 }  // namespace fbxsdk_2006_11_1

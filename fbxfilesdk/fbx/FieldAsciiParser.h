@@ -24,6 +24,12 @@ bool ParseAsciiRecords(const char* text, std::size_t size, FieldTree& tree, std:
 // can mend; true when they may begin well-formed text.
 bool AsciiRecordsMayFollow(const char* text, std::size_t size, std::string& error);
 
+// The length of the text up to the end of its first record, where that is
+// a block of the name, whole; 0 where the text begins with another record
+// or the block does not close within it. So what a header block says can
+// be read before the rest of the text is parsed.
+std::size_t AsciiLeadingBlockSize(const char* text, std::size_t size, const char* name);
+
 }  // namespace fbxsdk_2006_11_1
 
 #endif

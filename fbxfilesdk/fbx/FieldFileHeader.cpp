@@ -25,6 +25,25 @@ bool FieldFileHeader::HasMagic(const unsigned char* bytes, std::size_t size) {
     return size >= kMagicSize && std::memcmp(bytes, kMagic, kMagicSize) == 0;
 }
 
+bool FieldFileHeader::ReadFileVersion(const unsigned char* bytes, std::size_t size, std::int32_t& version) {
+    // The version ends where the flags begin.
+    if (size < kFlagsOffset || !HasMagic(bytes, size) || LoadU32(bytes + 16) != kFormatVersion) return false;
+    version = static_cast<std::int32_t>(LoadU32(bytes + 20));
+    return true;
+}
+
+bool FieldFileHeader::IsOtherBinaryLayout(const unsigned char* bytes, std::size_t size, std::int64_t& version) {
+    // The text is short and printable; no text of a field file holds a NUL.
+    constexpr std::size_t kLongestText = 64;
+    std::size_t text = 0;
+    while (text < size && text < kLongestText && bytes[text] >= 0x20 && bytes[text] < 0x7F) ++text;
+    if (text == 0 || size - text < 2 || bytes[text] != 0 || bytes[text + 1] != 0x1A) return false;
+    std::size_t at = text + 2;
+    if (at < size && bytes[at] == 0) ++at;
+    version = size - at >= 4 ? std::int64_t(LoadU32(bytes + at)) : -1;
+    return true;
+}
+
 void FieldFileHeader::Write(FieldOutput& output) const {
     output.Append(kMagic, kMagicSize);
     output.AppendLittleEndian(kFormatVersion, 4);

@@ -37,6 +37,14 @@ struct FieldFileHeader {
 
     // Whether bytes start with the identification text.
     static bool HasMagic(const unsigned char* bytes, std::size_t size);
+    // The file version of a header of this layout, from the first bytes of
+    // the file alone; false where they hold none.
+    static bool ReadFileVersion(const unsigned char* bytes, std::size_t size, std::int32_t& version);
+    // Whether bytes start as the binary files of other programs do, in a
+    // layout of their own: a text, a NUL and 0x1A, then the file version
+    // (32-bit), after a zero byte where one stands there. The version is -1
+    // where the bytes end before it.
+    static bool IsOtherBinaryLayout(const unsigned char* bytes, std::size_t size, std::int64_t& version);
 
     void Write(FieldOutput& output) const;
     // Reads from the first size bytes of a file; false with error when they

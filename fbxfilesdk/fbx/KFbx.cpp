@@ -128,6 +128,7 @@ bool KFbx::StartFresh() {
     }
     mError.ClearError();
     ResetState();
+    mVersionRefused = false;
     return true;
 }
 
@@ -475,6 +476,7 @@ bool KFbx::FileOpen(const char* path, const char* password) {
         SetError(eFileNotOpened, "no path");
         return false;
     }
+    mFileHeader = FieldFileHeader();
     if (!ReadFileImage(path)) {
         ResetState();
         return false;
@@ -515,6 +517,7 @@ bool KFbx::ReadFileImage(const char* path) {
                                                                     : FieldFileImage::ELoad::eUnreadable;
     if (loaded == FieldFileImage::ELoad::eLoaded) mFileFolder.Take(std::move(folder), mImage.OpenedFile());
     if (loaded == FieldFileImage::ELoad::eLoaded && !mImage.IsWhole()) {
+        if (HeaderRefused()) return false;
         std::string refusal;
         if (FirstBlockRefused(refusal)) {
             SetError(eFileCorrupted, refusal);
@@ -581,7 +584,45 @@ bool KFbx::FileOpen(const void* bytes, int size, bool binary) {
     return SelectSection(0);
 }
 
+bool KFbx::HeaderRefused() {
+    const unsigned char* bytes = mImage.Data();
+    const std::size_t size = mImage.Size();
+    std::int64_t otherVersion = -1;
+    if (FieldFileHeader::IsOtherBinaryLayout(bytes, size, otherVersion)) {
+        const std::string version = otherVersion >= 0 ? ", of file version " + std::to_string(otherVersion) : "";
+        SetError(eFileVersionNotSupported, "a binary layout this SDK does not read" + version);
+        return true;
+    }
+    std::int32_t version = 0;
+    const bool named = FieldFileHeader::HasMagic(bytes, size) ? FieldFileHeader::ReadFileVersion(bytes, size, version)
+                                                              : PeekAsciiVersion(version);
+    if (!named || (version >= mLowestReadVersion && version <= mHighestReadVersion)) return false;
+    mFileHeader.info.mFileVersion = version;
+    mVersionRefused = true;
+    SetError(eFileVersionNotSupported, "file version " + std::to_string(version));
+    return true;
+}
+
+bool KFbx::PeekAsciiVersion(std::int32_t& version) {
+    const std::size_t size =
+        AsciiLeadingBlockSize(reinterpret_cast<const char*>(mImage.Data()), mImage.Size(), kAsciiHeaderBlock);
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool named = size > 0 && EnterAsciiRecords(size, first, count) && FieldReadBegin(kAsciiHeaderBlock) &&
+                 FieldReadBlockBegin();
+    if (named) {
+        version = FieldReadIDefault("FBXVersion", 0);
+        named = GetLastErrorCode() < 0;
+    }
+    // A fault of the header is told by the parse of the whole file.
+    mMode = eClosed;
+    mTree.Clear();
+    mError.ClearError();
+    return named;
+}
+
 bool KFbx::LoadImage(const char* password) {
+    if (HeaderRefused()) return false;
     if (!FieldFileHeader::HasMagic(mImage.Data(), mImage.Size())) return ParseAsciiFile();
     return CheckBinaryImage() && LoadBinaryBody(password);
 }
@@ -725,20 +766,24 @@ bool KFbx::ParseBinarySections(std::uint64_t begin, std::uint64_t end) {
     return true;
 }
 
-bool KFbx::ParseAsciiFile() {
-    std::uint32_t first = 0;
-    std::uint32_t count = 0;
+bool KFbx::EnterAsciiRecords(std::size_t size, std::uint32_t& first, std::uint32_t& count) {
     std::string error;
-    if (!ParseAsciiRecords(reinterpret_cast<const char*>(mImage.Data()), mImage.Size(), mTree, first, count, error)) {
+    if (!ParseAsciiRecords(reinterpret_cast<const char*>(mImage.Data()), size, mTree, first, count, error)) {
         SetError(eFileCorrupted, error);
         return false;
     }
     mBinary = false;
-    // The header block comes first; the main section follows it, and every
-    // section marker starts another.
     mTree.sections.push_back({0, first, count});
     mMode = eRead;
-    SelectSection(0);
+    return SelectSection(0);
+}
+
+bool KFbx::ParseAsciiFile() {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    if (!EnterAsciiRecords(mImage.Size(), first, count)) return false;
+    // The header block comes first; the main section follows it, and every
+    // section marker starts another.
     const bool headerRead = ReadAsciiHeader();
     mMode = eClosed;
     mTree.sections.clear();

@@ -30,6 +30,7 @@
 
 #include <platform/os/FileFolder.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -83,6 +84,20 @@ public:
     bool FileOpen(const char* path, const char* password = nullptr);
     // Whether a file is kept locked by an open that lacked its password.
     bool IsLocked() const { return mLocked; }
+    // The file versions FileOpen reads, lowest to highest (all of them for a
+    // new field file); the setting outlives opens and closes. A file whose
+    // header names another version is refused before the rest of it is
+    // read, checked or parsed, since another version may be of another
+    // syntax: the open fails with eFileVersionNotSupported, and
+    // IsVersionRefused and GetFileHeaderInfo tell it and the version. A file
+    // in the binary layout of another program is refused with that code too,
+    // whatever its version.
+    void SetReadVersions(int lowest, int highest) {
+        mLowestReadVersion = lowest;
+        mHighestReadVersion = highest;
+    }
+    // Whether the last FileOpen refused the file for the version its header names.
+    bool IsVersionRefused() const { return mVersionRefused; }
     // Opens the file kept locked with its password: its bytes as they were
     // read then, not what its name holds now. A wrong password keeps it
     // locked; another failure closes it.
@@ -111,6 +126,8 @@ public:
     bool IsEncrypted() const { return mEncrypted; }
     // Whether media content may be embedded (binary files).
     bool IsEmbedded() const { return mMode != eClosed && mBinary; }
+    // The header of the file open, or of the file the last FileOpen refused
+    // for its version.
     const KFbxFileHeaderInfo& GetFileHeaderInfo() const { return mFileHeader.info; }
 
     // Sections. CloseFileIdentity closes the open records and ends the
@@ -279,6 +296,14 @@ private:
     // Whether the first block of the file already shows the refusal that
     // reading it whole would end in; then error is that refusal.
     bool FirstBlockRefused(std::string& error) const;
+    // Whether the first bytes of the file read into the image (all of them,
+    // or the first block of a large file) show a file FileOpen does not
+    // read: a version outside those read, or another program's binary
+    // layout; then the error is set.
+    bool HeaderRefused();
+    // The version the header block of an ascii file names, where the bytes
+    // held begin with that block whole; nothing else of the file is parsed.
+    bool PeekAsciiVersion(std::int32_t& version);
     // Checks and parses the file read into the image.
     bool LoadImage(const char* password);
     // The trailer check and the header of a binary file, then its password,
@@ -290,6 +315,9 @@ private:
     bool FinishOpen(bool loaded);
     bool ParseBinarySections(std::uint64_t begin, std::uint64_t end);
     bool ParseAsciiFile();
+    // Parses the first size bytes of the ascii file read, and reads their
+    // records as one section; false with the error set.
+    bool EnterAsciiRecords(std::size_t size, std::uint32_t& first, std::uint32_t& count);
     void EnterLevel(std::uint32_t childBegin, std::uint32_t childCount);
     // The index in the current block of the next field of the name not yet
     // reached; the block's child count when there is none. resume is the
@@ -347,6 +375,9 @@ private:
     FieldFileImage mImage;
     qalimor::os::FileFolder mFileFolder;
     bool mLocked;
+    int mLowestReadVersion = INT_MIN;
+    int mHighestReadVersion = INT_MAX;
+    bool mVersionRefused = false;
     FieldTree mTree;
     int mCurrentSection;
     std::vector<ReadLevel> mLevels;

@@ -14,7 +14,6 @@ namespace fbxsdk_2006_11_1 {
 
 namespace {
 
-constexpr int kNewestMajorVersion = 6;
 constexpr int kFbx5MajorVersion = 5;
 
 int ImporterCodeOf(int readerCode) {
@@ -87,19 +86,13 @@ bool KFbxImporter::Initialize(const char* fileName) {
         }
         return false;
     }
+    // The FBX reader opens only files of FBX 5 and 6, refusing others by
+    // the version their header names; an FBX 5 file goes on to its reader.
     if (format == KFbxFileFormatRegistry::eFBX_READER) {
         int major = 0;
         int minor = 0;
         int revision = 0;
         mReader->GetVersion(major, minor, revision);
-        if (major != kNewestMajorVersion && major != kFbx5MajorVersion) {
-            KString text("FBX File version ");
-            text += major * 1000 + minor * 100 + revision;
-            text += " is not supported in this product";
-            ReleaseReader();
-            mError.SetErrorWithText(eFILE_VERSION_NOT_SUPPORTED_YET, text.Buffer());
-            return false;
-        }
         if (major == kFbx5MajorVersion) {
             return HandOverTo(KFbxFileFormatRegistry::eFBX5_READER, fileName);
         }

@@ -30,8 +30,9 @@ public:
 
     // Drops the previous reader, stores the name, opens the file with the
     // reader of its extension (the FBX reader for an unknown one) and checks
-    // its version: an FBX file of major version above 6 is refused. False on
-    // any failure, with the status set.
+    // its version: an FBX file whose header names a major version other than
+    // 5 or 6 is refused, however its body reads, and so is a binary FBX file
+    // of another program's layout. False on any failure, with the status set.
     bool Initialize(const char* fileName) override;
     // Reads the open file into the scene with the options, or with the
     // reader's defaults when they are null. On failure the status is set and

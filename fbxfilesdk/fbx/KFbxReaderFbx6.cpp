@@ -23,6 +23,10 @@ namespace fbxsdk_2006_11_1 {
 namespace {
 
 constexpr int kNewestMajorVersion = 6;
+// The file versions of FBX 5 and FBX 6, which the FBX readers read between
+// them; a file of any other is not opened.
+constexpr int kOldestReadVersion = 5000;
+constexpr int kNewestReadVersion = 6999;
 constexpr int kMainSection = 0;
 constexpr int kSummarySection = 1;
 
@@ -134,6 +138,13 @@ void KFbxReaderFbx6::GetVersion(int& major, int& minor, int& revision) {
     revision = mFileVersion % 100;
 }
 
+void KFbxReaderFbx6::SetVersionError(int version) {
+    KString text("FBX File version ");
+    text += version;
+    text += " is not supported in this product";
+    mError.SetErrorWithText(eFILE_VERSION_NOT_SUPPORTED, text.Buffer());
+}
+
 void KFbxReaderFbx6::SetFieldFileError(int fieldFileCode, const char* text) {
     const int code = ReaderCodeOf(fieldFileCode);
     KString message(GetErrorText(code));
@@ -164,6 +175,9 @@ bool KFbxReaderFbx6::FileOpen(const char* fileName) {
         mError.SetError(eOUT_OF_MEMORY);
         return false;
     }
+    // A file of another version is refused by its header, whatever its body
+    // holds: a newer writer's body need not even parse.
+    file->SetReadVersions(kOldestReadVersion, kNewestReadVersion);
     // A protected file is kept locked as it was read, and opened for good by
     // Read, which knows the password: never read again by its name, which
     // may lead to another file by then.
@@ -173,7 +187,11 @@ bool KFbxReaderFbx6::FileOpen(const char* fileName) {
         mFileName = KString(fileName);
         return true;
     }
-    SetFieldFileError(file->GetLastErrorCode(), file->GetLastErrorText());
+    if (file->IsVersionRefused()) {
+        SetVersionError(file->GetFileHeaderInfo().mFileVersion);
+    } else {
+        SetFieldFileError(file->GetLastErrorCode(), file->GetLastErrorText());
+    }
     return false;
 }
 
@@ -253,10 +271,7 @@ bool KFbxReaderFbx6::Read(KFbxScene* scene, KFbxStreamOptions* options) {
         return false;
     }
     if (!ReadsVersion(mFileVersion)) {
-        KString text("FBX File version ");
-        text += mFileVersion;
-        text += " is not supported in this product";
-        mError.SetErrorWithText(eFILE_VERSION_NOT_SUPPORTED, text.Buffer());
+        SetVersionError(mFileVersion);
         return false;
     }
     if (NeedsPassword()) {

@@ -27,8 +27,10 @@ public:
 
     // The version of the open file: 6100 gives 6, 1, 0.
     void GetVersion(int& major, int& minor, int& revision) override;
-    // Opens and checks the file. A file protected by a password is kept as
-    // it was read, and opened by Read with the "PASSWORD" option.
+    // Opens and checks the file. A file whose header names a version of
+    // neither FBX 5 nor FBX 6 is refused by that version before the rest of
+    // it is read. A file protected by a password is kept as it was read,
+    // and opened by Read with the "PASSWORD" option.
     bool FileOpen(const char* fileName) override;
     bool FileClose() override;
     bool IsFileOpen() override;
@@ -79,6 +81,8 @@ private:
     // Whether the scene holds no more than a new one: the root without
     // children, the switcher, the global settings, no takes or scene info.
     static bool HoldsNothing(const KFbxScene& scene);
+    // "FBX File version 7100 is not supported in this product".
+    void SetVersionError(int version);
     void SetFieldFileError(int fieldFileCode, const char* text);
 
     std::unique_ptr<KFbx> mFile;

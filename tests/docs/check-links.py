@@ -9,15 +9,37 @@ import sys
 root = pathlib.Path(sys.argv[1])
 pages = [root / "README.md", *sorted((root / "docs").glob("*.md"))]
 link = re.compile(r"\[[^\]]*\]\(([^)\s]+)\)")
+code_span = re.compile(r"(`+).+?\1")
 
 
 def prose(page):
+    """The lines of the page, those of code blocks as blank ones."""
     inside = False
     for line in page.read_text(encoding="utf-8").splitlines():
         if line.startswith("```"):
             inside = not inside
-        elif not inside and not line.startswith("    "):
+            yield ""
+        elif inside or line.startswith("    "):
+            yield ""
+        else:
             yield line
+
+
+def paragraphs(page):
+    """The prose of the page a paragraph at a time (a heading and a table
+    row each one of their own), its lines joined, so that a link whose text
+    runs over two lines is one, and without its code spans, which hold no
+    link."""
+    lines = []
+    for line in [*prose(page), ""]:
+        alone = line.startswith(("#", "|"))
+        if lines and (alone or not line.strip()):
+            yield code_span.sub("", " ".join(lines))
+            lines = []
+        if alone:
+            yield code_span.sub("", line)
+        elif line.strip():
+            lines.append(line.strip())
 
 
 def anchors(page):
@@ -34,8 +56,8 @@ def anchors(page):
 
 broken = []
 for page in pages:
-    for line in prose(page):
-        for target in link.findall(line):
+    for paragraph in paragraphs(page):
+        for target in link.findall(paragraph):
             if re.match(r"[a-z]+:", target):
                 continue
             path, _, anchor = target.partition("#")

@@ -388,6 +388,12 @@ TEST_F(ReaderTest, AFileThatIsNoModelCostsItsFirstBlock) {
         {"records.fbx", "Name: 1\nOther: \"x\" {\n}\n", kSize, "File is corrupted (line 4: unexpected character)"},
         // The zeros lie in a comment, and the records parse: the header is missing.
         {"noheader.fbx", "Name: 1\n;", kSize, "File is corrupted (the file does not begin with FBXHeaderExtension)"},
+        // A header of a version no reader reads, or another program's binary
+        // layout, refuses the file whatever follows.
+        {"newer.fbx", "FBXHeaderExtension:  {\n\tFBXVersion: 7500\n}\n", kSize,
+         "FBX File version 7500 is not supported in this product"},
+        {"other.fbx", std::string("Another binary file\0\x1A\0\xE8\x1C\0\0", 26), kSize,
+         "File version not supported (a binary layout this SDK does not read, of file version 7400)"},
         // Past the memory: nothing of it is read past its first block.
         {"huge.fbx", mFolder.Read("binary.fbx"), machine * 1024 * 2, "Out of memory (" + Path("huge.fbx") + ": the file's "},
     };

@@ -1,13 +1,15 @@
-// Files the FBX readers do not read: a version neither reader reads, and a
-// file of a version they read that holds no section they know. Both are
-// refused, never read as an empty scene reported as success. Values the
-// scene cannot hold are read as their defaults.
+// Files the FBX readers do not read: a version neither reader reads, a
+// binary file of another program's layout, and a file of a version they read
+// that holds no section they know. All are refused, never read as an empty
+// scene reported as success. Values the scene cannot hold are read as their
+// defaults.
 #include "ReaderTestSupport.h"
 
 #include <fbxfilesdk/core/KFbxPropertyValue.h>
 #include <fbxfilesdk/scene/KFbxNode.h>
 
 #include <string>
+#include <utility>
 
 namespace fbxsdk_2006_11_1::readertest {
 namespace {
@@ -34,12 +36,37 @@ protected:
 };
 
 TEST_F(FbxFileKinds, AVersionNoReaderReadsIsRefusedByItsNumber) {
-    for (int version : {7100, 4000, 9999, 1}) {
-        EXPECT_FALSE(ImportText(Header(version) + "Objects:  {\n}\nTakes:  {\n}\n")) << version;
-        EXPECT_TRUE(mLastErrorId == KFbxIO::eFILE_VERSION_NOT_SUPPORTED_YET ||
-                    mLastErrorId == KFbxIO::eFILE_VERSION_NOT_SUPPORTED_ANYMORE)
-            << version << ": " << mLastError;
-        EXPECT_NE(mLastError.find(std::to_string(version)), std::string::npos) << mLastError;
+    // However its body reads: a newer writer's puts a value on the line
+    // after an empty one, which no reader here parses.
+    const std::string bodies[] = {
+        "Objects:  {\n}\nTakes:  {\n}\n",
+        "Objects:  {\n\tVideo: 1, \"Video::v\", \"Clip\" {\n\t\tContent: , \n\t\t\"aGk=\"\n\t}\n}\n",
+    };
+    for (int version : {7100, 7500, 4000, 9999, 1}) {
+        for (const std::string& body : bodies) {
+            EXPECT_FALSE(ImportText(Header(version) + body)) << version;
+            EXPECT_TRUE(mLastErrorId == KFbxIO::eFILE_VERSION_NOT_SUPPORTED_YET ||
+                        mLastErrorId == KFbxIO::eFILE_VERSION_NOT_SUPPORTED_ANYMORE)
+                << version << ": " << mLastError;
+            EXPECT_EQ(mLastError, "FBX File version " + std::to_string(version) + " is not supported in this product");
+        }
+    }
+}
+
+TEST_F(FbxFileKinds, ABinaryFileOfAnotherProgramsLayoutIsRefusedAsSuch) {
+    // A text, a NUL and 0x1A, then the version, after a zero byte or not.
+    const std::string lead("Another binary file", 19);
+    const std::string mark("\0\x1A", 2);
+    const std::string refused = "File version not supported (a binary layout this SDK does not read";
+    const std::pair<std::string, std::string> rows[] = {
+        {lead + mark + std::string("\0\xE8\x1C\0\0", 5) + std::string(64, '\0'), refused + ", of file version 7400)"},
+        {lead + mark + std::string("\x4C\x1D\0\0", 4) + "Objects:  {\n}\n", refused + ", of file version 7500)"},
+        {lead + mark, refused + ")"},
+    };
+    for (const auto& [bytes, text] : rows) {
+        EXPECT_FALSE(ImportText(bytes)) << text;
+        EXPECT_EQ(mLastErrorId, KFbxIO::eFILE_VERSION_NOT_SUPPORTED_YET) << mLastError;
+        EXPECT_EQ(mLastError, text);
     }
 }
 

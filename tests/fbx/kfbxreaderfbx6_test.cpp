@@ -918,7 +918,8 @@ TEST_F(ReaderTest, FlippedByteIsReportedAsCorruption) {
 }
 
 TEST_F(ReaderTest, NewerMajorVersionIsRefused) {
-    for (bool binary : {true, false}) {
+    for (const auto& [binary, damaged] : {std::pair(true, false), std::pair(false, false), std::pair(true, true),
+                                         std::pair(false, true)}) {
         const std::string path = Path(binary ? "seven.fbx" : "seven-ascii.fbx");
         KFbxFileHeaderInfo header;
         header.mFileVersion = 7100;
@@ -926,6 +927,12 @@ TEST_F(ReaderTest, NewerMajorVersionIsRefused) {
         ASSERT_TRUE(file.FileCreate(path.c_str(), binary, false, &header));
         file.WriteStringField("Objects", "");
         ASSERT_TRUE(file.FileClose());
+        if (damaged) {
+            // The header decides, however the body reads.
+            std::string bytes = mFolder.Read(binary ? "seven.fbx" : "seven-ascii.fbx");
+            bytes.back() = static_cast<char>(bytes.back() ^ 0x20);
+            mFolder.Write(binary ? "seven.fbx" : "seven-ascii.fbx", bytes + "}\n");
+        }
 
         KFbxImporter* importer = KFbxImporter::Create(mManager, "");
         EXPECT_FALSE(importer->Initialize(path.c_str()));
