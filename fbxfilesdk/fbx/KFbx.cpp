@@ -589,8 +589,8 @@ bool KFbx::HeaderRefused() {
     const std::size_t size = mImage.Size();
     std::int64_t otherVersion = -1;
     if (FieldFileHeader::IsOtherBinaryLayout(bytes, size, otherVersion)) {
-        const std::string version = otherVersion >= 0 ? ", of file version " + std::to_string(otherVersion) : "";
-        SetError(eFileVersionNotSupported, "a binary layout this SDK does not read" + version);
+        const std::string version = otherVersion >= 0 ? "; its file version is " + std::to_string(otherVersion) : "";
+        SetError(eFileVersionNotSupported, "another program's binary layout, which this SDK does not read" + version);
         return true;
     }
     std::int32_t version = 0;

@@ -393,7 +393,8 @@ TEST_F(ReaderTest, AFileThatIsNoModelCostsItsFirstBlock) {
         {"newer.fbx", "FBXHeaderExtension:  {\n\tFBXVersion: 7500\n}\n", kSize,
          "FBX File version 7500 is not supported in this product"},
         {"other.fbx", std::string("Another binary file\0\x1A\0\xE8\x1C\0\0", 26), kSize,
-         "File version not supported (a binary layout this SDK does not read, of file version 7400)"},
+         "File version not supported (another program's binary layout, which this SDK does not read; its file "
+         "version is 7400)"},
         // Past the memory: nothing of it is read past its first block.
         {"huge.fbx", mFolder.Read("binary.fbx"), machine * 1024 * 2, "Out of memory (" + Path("huge.fbx") + ": the file's "},
     };

@@ -57,10 +57,11 @@ TEST_F(FbxFileKinds, ABinaryFileOfAnotherProgramsLayoutIsRefusedAsSuch) {
     // A text, a NUL and 0x1A, then the version, after a zero byte or not.
     const std::string lead("Another binary file", 19);
     const std::string mark("\0\x1A", 2);
-    const std::string refused = "File version not supported (a binary layout this SDK does not read";
+    const std::string refused =
+        "File version not supported (another program's binary layout, which this SDK does not read";
     const std::pair<std::string, std::string> rows[] = {
-        {lead + mark + std::string("\0\xE8\x1C\0\0", 5) + std::string(64, '\0'), refused + ", of file version 7400)"},
-        {lead + mark + std::string("\x4C\x1D\0\0", 4) + "Objects:  {\n}\n", refused + ", of file version 7500)"},
+        {lead + mark + std::string("\0\xE8\x1C\0\0", 5) + std::string(64, '\0'), refused + "; its file version is 7400)"},
+        {lead + mark + std::string("\x4C\x1D\0\0", 4) + "Objects:  {\n}\n", refused + "; its file version is 7500)"},
         {lead + mark, refused + ")"},
     };
     for (const auto& [bytes, text] : rows) {
