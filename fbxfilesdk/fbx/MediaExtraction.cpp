@@ -135,8 +135,8 @@ std::string MediaExtraction::OpenFolder() {
     // under the media folder's name stays theirs to change, a medium for a
     // link say, after the media are in it: only a folder of our own that
     // no one else may write is taken there, the first free or such numbered
-    // name past one that is not. A folder only a group may write keeps its members' folders, so
-    // that one reads the media another extracted.
+    // name past one that is not. A folder only a group may write keeps its
+    // members' folders, so that one reads the media another extracted.
     const bool shared = IsShared();
     const unsigned mode = FolderMode(mFileFolder.FilePermissions());
     for (unsigned number = 0; number < kMediaFolderTries; ++number) {

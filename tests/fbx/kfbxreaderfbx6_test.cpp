@@ -505,6 +505,9 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
          .mWhy = "", .mModelMode = 0777, .mOthersFolders = 1, .mMedia = "embedded2.fbm"},
         {.mWhat = "a media folder of our own in a sticky folder all may write", .mPrepare = [] {}, .mWhy = "",
          .mModelMode = 01777},
+        {.mWhat = "a media folder of our own that all may write, in a sticky folder all may write",
+         .mPrepare = [&] { std::filesystem::permissions(folder, std::filesystem::perms(0777)); }, .mWhy = "",
+         .mModelMode = 01777, .mMedia = "embedded1.fbm"},
         {.mWhat = "a media folder of another user in a folder its group may write", .mPrepare = [] {}, .mWhy = "",
          .mModelMode = 02775, .mOthersFolders = 1},
         {.mWhat = "every media folder tried another user's, one holding a file the model names there, in a sticky "
