@@ -1,10 +1,14 @@
 // Naming the files of many textures: a mesh whose layer holds 10 000
 // textures, each naming its own file in one folder beside the written file
-// by an absolute path, written as FBX 6 ascii and as COLLADA, and an FBX 6
-// binary file of it read back: where the textures' files still are, after
-// the whole tree has moved, so that each record's file is found by its
-// relative name, and once the files are gone. And an OBJ whose library
-// names its texture by a long name of ".." steps, converted to COLLADA.
+// by an absolute path, written as FBX 6 ascii, and an FBX 6 binary file of
+// it read back: where the textures' files still are, after the whole tree
+// has moved, so that each record's file is found by its relative name, and
+// once the files are gone. The same textures, 2 500 or 10 000, written as
+// FBX 6 binary and as COLLADA, also each on a triangle and material of its
+// own, of a name of its own or all of one name: each file gets a video or
+// an image of its own, and four times the textures should cost about four
+// times as much. And an OBJ whose library names its texture by a long name
+// of ".." steps, converted to COLLADA.
 #include "BenchExport.h"
 #include "BenchFiles.h"
 #include "BenchTriangle.h"
@@ -62,35 +66,67 @@ std::string TextureFile(const std::filesystem::path& tree, int index) {
     return (tree / "tex" / ("t" + number + ".tga")).string();
 }
 
-// One triangle whose first layer holds every texture, all over the mesh,
-// each naming a file of the tree's "tex/" folder, which is made.
-KFbxScene* TexturedScene(KFbxSdkManager& manager, const std::filesystem::path& tree) {
-    KFbxScene* scene = KFbxScene::Create(&manager, "");
-    KFbxNode* node = KFbxNode::Create(&manager, "plate");
-    KFbxMesh* mesh = benchfiles::Triangle(manager, "plate");
+// How the textures of a scene are laid out: all on the one layer of one
+// triangle, or each on a triangle and material of its own, named after its
+// number or all of one name.
+enum class Layout { kOneLayer, kOwnMaterials, kOneName };
+
+// A triangle "plate" + suffix with the material "paint" + suffix, all over
+// it, and an empty element for textures all over it in its first layer. A
+// triangle that binds its material has the COLLADA writer put its textures
+// into the material's effect.
+KFbxLayerElementTexture* AddTriangle(KFbxSdkManager& manager, KFbxScene& scene, const std::string& suffix,
+                                     bool bindsMaterial) {
+    KFbxNode* node = KFbxNode::Create(&manager, ("plate" + suffix).c_str());
+    KFbxMesh* mesh = benchfiles::Triangle(manager, ("plate" + suffix).c_str());
     node->SetNodeAttribute(mesh);
-    scene->GetRootNode()->AddChild(node);
+    scene.GetRootNode()->AddChild(node);
     mesh->InitMaterialIndices(KFbxLayerElement::eALL_SAME);
-    mesh->AddMaterial(KFbxSurfaceLambert::Create(&manager, "paint"));
+    mesh->AddMaterial(KFbxSurfaceLambert::Create(&manager, ("paint" + suffix).c_str()));
+    if (bindsMaterial) {
+        mesh->GetLayer(0)->GetMaterials()->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    }
     KFbxLayerElementTexture* textures = manager.CreateLayerElementTexture("");
     textures->SetMappingMode(KFbxLayerElement::eALL_SAME);
     textures->SetReferenceMode(KFbxLayerElement::eDIRECT);
-    for (int i = 0; i < kTextures; ++i) {
+    mesh->GetLayer(0)->SetTextures(textures);
+    return textures;
+}
+
+// count textures, each naming a file of the tree's "tex/" folder, which is made.
+KFbxScene* TexturedScene(KFbxSdkManager& manager, const std::filesystem::path& tree, int count = kTextures,
+                         Layout layout = Layout::kOneLayer) {
+    KFbxScene* scene = KFbxScene::Create(&manager, "");
+    KFbxLayerElementTexture* textures =
+        layout == Layout::kOneLayer ? AddTriangle(manager, *scene, "", false) : nullptr;
+    for (int i = 0; i < count; ++i) {
+        const std::string number = std::to_string(i);
+        if (layout != Layout::kOneLayer) {
+            textures = AddTriangle(manager, *scene, number, true);
+        }
         const std::string file = TextureFile(tree, i);
         std::ofstream(file) << "tga";
-        KFbxTexture* texture = KFbxTexture::Create(&manager, ("t" + std::to_string(i)).c_str());
+        KFbxTexture* texture = KFbxTexture::Create(&manager, layout == Layout::kOneName ? "t" : ("t" + number).c_str());
         texture->SetFileName(file.c_str());
         textures->GetDirectArray().Add(texture);
     }
-    mesh->GetLayer(0)->SetTextures(textures);
     return scene;
 }
 
-void WriteTextures(benchmark::State& state, int format, const char* name) {
+void WriteTextures(benchmark::State& state, int format, const char* name, int count = kTextures,
+                   Layout layout = Layout::kOneLayer) {
     std::unique_ptr<KFbxSdkManager> manager(CreateSdkManager());
-    KFbxScene* scene = TexturedScene(*manager, Folder() / "tree");
-    benchfiles::ExportAtEachIteration(state, *manager, scene, (Folder() / "tree/out" / name).string(), format);
-    state.counters["textures"] = kTextures;
+    KFbxScene* scene = TexturedScene(*manager, Folder() / "tree", count, layout);
+    const std::string path = (Folder() / "tree/out" / name).string();
+    // A node makes its properties and its default take on its first write,
+    // once: a write before the time runs leaves every iteration the same
+    // work, whether the benchmark runs it once or many times.
+    if (!benchfiles::ExportScene(*manager, scene, path, format)) {
+        state.SkipWithError("the export failed");
+        return;
+    }
+    benchfiles::ExportAtEachIteration(state, *manager, scene, path, format);
+    state.counters["textures"] = count;
 }
 
 void BM_TextureNamesWriteFbx6Ascii(benchmark::State& state) {
@@ -98,8 +134,24 @@ void BM_TextureNamesWriteFbx6Ascii(benchmark::State& state) {
 }
 BENCHMARK(BM_TextureNamesWriteFbx6Ascii)->Unit(benchmark::kMillisecond);
 
-void BM_TextureNamesWriteCollada(benchmark::State& state) { WriteTextures(state, -1, "scene.dae"); }
-BENCHMARK(BM_TextureNamesWriteCollada)->Unit(benchmark::kMillisecond);
+// state.range(0): the textures; (1): their Layout.
+void WriteTexturesOfLayout(benchmark::State& state, int format, const char* name) {
+    WriteTextures(state, format, name, static_cast<int>(state.range(0)), static_cast<Layout>(state.range(1)));
+}
+
+void BM_TextureNamesWriteFbx6Binary(benchmark::State& state) {
+    WriteTexturesOfLayout(state, KFbxFileFormatRegistry::eFBX_BINARY_WRITER, "scene.fbx");
+}
+BENCHMARK(BM_TextureNamesWriteFbx6Binary)
+    ->ArgNames({"textures", "layout"})
+    ->ArgsProduct({{2500, kTextures}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_TextureNamesWriteCollada(benchmark::State& state) { WriteTexturesOfLayout(state, -1, "scene.dae"); }
+BENCHMARK(BM_TextureNamesWriteCollada)
+    ->ArgNames({"textures", "layout"})
+    ->ArgsProduct({{2500, kTextures}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // Arg 0: read where it was written; 1: read once the tree has moved, so that
 // no texture's file name names a file any more, but its relative name finds

@@ -25,12 +25,19 @@ KString ColladaWriterIds::MakeName(const char* wanted) {
 
 KString ColladaWriterIds::Reserve(const KString& wanted) {
     const std::string base = MakeName(wanted.Buffer()).Buffer();
-    std::string id = base;
-    for (int suffix = 1; !mTaken.insert(id).second; ++suffix) {
-        char digits[16];
-        const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), suffix);
-        id = base + "_" + std::string(digits, end.ptr);
+    if (mTaken.insert(base).second) {
+        return KString(base.c_str());
     }
+    // Ids once taken stay taken, so a base goes on from the suffix after the
+    // last it gave instead of from 1: many objects of one name cost their
+    // count, not its square.
+    int& suffix = mNextSuffixes.try_emplace(base, 1).first->second;
+    std::string id;
+    do {
+        char digits[16];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), suffix++);
+        id = base + "_" + std::string(digits, end.ptr);
+    } while (!mTaken.insert(id).second);
     return KString(id.c_str());
 }
 
@@ -50,6 +57,7 @@ const KString* ColladaWriterIds::Find(const void* object, const char* kind) cons
 
 void ColladaWriterIds::Clear() {
     mTaken.clear();
+    mNextSuffixes.clear();
     mAssigned.clear();
 }
 

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -34,6 +35,8 @@ public:
 
 private:
     std::unordered_set<std::string> mTaken;
+    // Per base taken, the suffix its next id tries first.
+    std::unordered_map<std::string, int> mNextSuffixes;
     std::map<std::pair<const void*, std::string>, KString> mAssigned;
 };
 

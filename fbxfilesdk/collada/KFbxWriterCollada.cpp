@@ -144,6 +144,7 @@ void KFbxWriterCollada::ResetDocumentState() {
     mMaterialSymbols.clear();
     mStandInMaterials.clear();
     mMaterialElements.clear();
+    mEffectElements.clear();
     mTextureMaterials.clear();
     mTemporaryNodes.clear();
     mMatrixNodes.clear();

@@ -336,6 +336,9 @@ private:
     std::vector<ShapeTarget> mShapeTargets;
     // Each material's element, once written.
     std::map<const KFbxSurfaceMaterial*, xmlNode*> mMaterialElements;
+    // Each effect's element by its id, once written: the textures look
+    // their materials' effects up here, not along the whole library.
+    std::unordered_map<std::string, xmlNode*> mEffectElements;
     // Per mesh node without materials, the texture's material that its
     // polygons bind instead.
     std::map<const KFbxNode*, KFbxSurfaceMaterial*> mStandInMaterials;

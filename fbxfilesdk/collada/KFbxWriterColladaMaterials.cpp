@@ -289,14 +289,15 @@ xmlNode* KFbxWriterCollada::ExportMaterial(KFbxSurfaceMaterial& material) {
 
 xmlNode* KFbxWriterCollada::ExportEffect(KFbxSurfaceMaterial& material, const KString& effectId) {
     xmlNode* library = GetLibrary(eLIBRARY_EFFECTS);
-    if (xmlNode* existing = FindChildById(library, effectId.Buffer())) {
-        return existing;
+    if (const auto known = mEffectElements.find(effectId.Buffer()); known != mEffectElements.end()) {
+        return known->second;
     }
     xmlNode* effect = AddElement(library, "effect");
     if (effect == nullptr) {
         return nullptr;
     }
     SetAttribute(effect, "id", effectId.Buffer());
+    mEffectElements.emplace(effectId.Buffer(), effect);
     SetAttribute(effect, "name", mIds.Get(&material, "material", material.GetNameString()).Buffer());
     xmlNode* technique = AddElement(AddElement(effect, "profile_COMMON"), "technique");
     SetAttribute(technique, "sid", "standard");
@@ -321,7 +322,8 @@ bool KFbxWriterCollada::ExportEffectTexture(xmlNode* materialElement, KFbxTextur
         return false;
     }
     const KString url = GetAttribute(instance, "url");
-    xmlNode* effect = FindChildById(FindLibrary(eLIBRARY_EFFECTS), GetReferenceId(instance, "url").Buffer());
+    const auto known = mEffectElements.find(GetReferenceId(instance, "url").Buffer());
+    xmlNode* effect = known != mEffectElements.end() ? known->second : nullptr;
     if (effect == nullptr) {
         AddNotificationError(KString("could not find library effect ") + url + "." + notWritten);
         return false;

@@ -11,6 +11,10 @@
 #include <fbxfilesdk/geometry/KFbxTexture.h>
 #include <fbxfilesdk/scene/KFbxLight.h>
 #include <fbxfilesdk/scene/KFbxNode.h>
+#include <fbxfilesdk/scene/KFbxVideo.h>
+
+#include <string>
+#include <unordered_set>
 
 namespace fbxsdk_2006_11_1 {
 
@@ -61,11 +65,27 @@ void KFbxScene::ConnectTexturesOfChannelFromLayers(KFbxGeometry* geometry, int c
 void KFbxScene::ConnectTexturesFromLayers() { KFbxLayerReconciliation::ConnectTextures(*this); }
 
 void KFbxScene::CreateVideosForTextures() {
+    // The files the videos show, kept up as videos are made: looking through
+    // every video for each texture cost the square of their number.
+    std::unordered_set<std::string> shown;
+    for (int i = 0; i < GetVideoCount(); ++i) {
+        const KFbxVideo* video = GetVideo(i);
+        if (const char* file = video != nullptr ? video->GetFileName() : nullptr) {
+            shown.insert(file);
+        }
+    }
+    const auto createFor = [this, &shown](const char* fileName, const char* relativeFileName, const char* videoName,
+                                          const char* fallbackName) {
+        if (fileName != nullptr && fileName[0] != '\0' && shown.count(fileName) == 0 &&
+            CreateVideoForFile(fileName, relativeFileName, videoName, fallbackName, mManager) != nullptr) {
+            shown.insert(fileName);
+        }
+    };
     for (int i = 0; i < GetTextureCount(); ++i) {
         const KFbxTexture* texture = GetTexture(i);
         if (texture != nullptr) {
-            CreateVideoForTexture(texture->GetFileName(), texture->GetRelativeFileName(), texture->GetMediaName(),
-                                  texture->GetName(), mManager);
+            createFor(texture->GetFileName(), texture->GetRelativeFileName(), texture->GetMediaName(),
+                      texture->GetName());
         }
     }
     for (int i = 0; i < GetNodeCount(); ++i) {
@@ -85,8 +105,7 @@ void KFbxScene::CreateVideosForTextures() {
             relative = KFbxGetRelativeFilePath(base, file);
         }
         const KString fallback = KFbxExtractFileName(file, true);
-        CreateVideoForTexture(fileName, relative.IsEmpty() ? nullptr : relative.Buffer(), "", fallback.Buffer(),
-                              mManager);
+        createFor(fileName, relative.IsEmpty() ? nullptr : relative.Buffer(), "", fallback.Buffer());
     }
 }
 

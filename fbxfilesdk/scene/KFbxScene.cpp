@@ -608,10 +608,15 @@ void KFbxScene::CreateVideoForTexture(const char* fileName, const char* relative
             return;
         }
     }
+    CreateVideoForFile(fileName, relativeFileName, videoName, fallbackName, manager);
+}
+
+KFbxVideo* KFbxScene::CreateVideoForFile(const char* fileName, const char* relativeFileName, const char* videoName,
+                                         const char* fallbackName, KFbxSdkManager* manager) {
     const char* name = videoName != nullptr && videoName[0] != '\0' ? videoName : fallbackName;
     KFbxVideo* video = KFbxVideo::Create(manager != nullptr ? manager : mManager, name != nullptr ? name : "");
     if (video == nullptr) {
-        return;
+        return nullptr;
     }
     video->SetFileName(fileName);
     if (relativeFileName != nullptr && relativeFileName[0] != '\0') {
@@ -619,7 +624,9 @@ void KFbxScene::CreateVideoForTexture(const char* fileName, const char* relative
     }
     if (!ConnectObject(video)) {
         video->Destroy();
+        return nullptr;
     }
+    return video;
 }
 
 }  // namespace fbxsdk_2006_11_1

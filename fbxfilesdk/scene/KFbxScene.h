@@ -216,6 +216,10 @@ private:
     void ResetCameraSwitcher();
     // Connects a new object; its index in the class's list, or -1 (destroying it).
     int AddCreatedObject(KFbxObject* object, const KFbxClassId& classId);
+    // CreateVideoForTexture once no video shows the file: the video made
+    // and connected, or null (none is left).
+    KFbxVideo* CreateVideoForFile(const char* fileName, const char* relativeFileName, const char* videoName,
+                                  const char* fallbackName, KFbxSdkManager* manager);
 
     KFbxSdkManager* mManager;
     KFbxNode* mCameraSwitcherNode = nullptr;

@@ -1,10 +1,14 @@
 // The COLLADA writer's document: registration, options, asset, the visual
 // scene and its nodes, library order, ids, and failures that save nothing.
+#include "collada/ColladaWriterScenes.h"
 #include "collada/ColladaWriterSupport.h"
 
 #include <fbxfilesdk/collada/KFbxColladaFormats.h>
 #include <fbxfilesdk/fbx/KFbxFileFormatRegistry.h>
 #include <fbxfilesdk/fbx/KFbxStreamOptionsForeign.h>
+#include <fbxfilesdk/geometry/KFbxLayer.h>
+#include <fbxfilesdk/geometry/KFbxMesh.h>
+#include <fbxfilesdk/geometry/KFbxSurfaceLambert.h>
 #include <fbxfilesdk/scene/KFbxAxisSystem.h>
 #include <fbxfilesdk/scene/KFbxGlobalSettings.h>
 #include <fbxfilesdk/scene/KFbxNode.h>
@@ -131,9 +135,14 @@ TEST_F(ColladaWriterFrameTest, IdsAreUniqueNamesAndTheSceneKeepsItsNames) {
     KFbxNode* second = AddNode(mScene->GetRootNode(), "a&b <c>");
     KFbxNode* third = AddNode(mScene->GetRootNode(), "7\xc3\xa9t\xe9");
     KFbxNode* empty = AddNode(mScene->GetRootNode(), "");
+    // A name that is another's id with a number: that id is passed over.
+    AddNode(mScene->GetRootNode(), "a_b__c__2");
+    AddNode(mScene->GetRootNode(), "a&b <c>");
     WriteValid();
     EXPECT_NE(FindById("a_b__c_"), nullptr);
     EXPECT_NE(FindById("a_b__c__1"), nullptr);
+    EXPECT_EQ(CountOf(mText, "id=\"a_b__c__2\""), 1);
+    EXPECT_EQ(CountOf(mText, "id=\"a_b__c__3\""), 1);
     EXPECT_NE(FindById("_7__t_"), nullptr);
     EXPECT_NE(FindById("_"), nullptr);
     EXPECT_STREQ(first->GetName(), "a&b <c>");
@@ -170,6 +179,15 @@ TEST_F(ColladaWriterFrameTest, TwoWritesOfOneSceneAgreeAndReadBack) {
 
 TEST_F(ColladaWriterFrameTest, SecondWriteThroughOneWriterReplacesTheFirst) {
     KFbxNode* node = AddNode(mScene->GetRootNode(), "A-very-long-node-name-that-makes-the-first-document-longer");
+    AddNode(mScene->GetRootNode(), "Twin");
+    AddNode(mScene->GetRootNode(), "Twin");
+    KFbxMesh* plate = AddMeshNode(mManager, mScene->GetRootNode(), "Plate",
+                                  {Point(0, 0, 0), Point(1, 0, 0), Point(0, 1, 0)}, {{0, 1, 2}});
+    KFbxLayerElementMaterial* materials = mManager->CreateLayerElementMaterial("");
+    materials->SetMappingMode(KFbxLayerElement::eALL_SAME);
+    materials->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    materials->GetDirectArray().Add(KFbxSurfaceLambert::Create(mManager, "Paint"));
+    LayerOf(plate, 0)->SetMaterials(materials);
     const std::string path = mFolder / "twice.dae";
     KFbxWriterCollada writer(*mManager);
     ASSERT_TRUE(writer.FileCreate(path.c_str()));
@@ -180,7 +198,12 @@ TEST_F(ColladaWriterFrameTest, SecondWriteThroughOneWriterReplacesTheFirst) {
     options->Destroy();
     writer.FileClose();
     COLLADA_EXPECT_WRITTEN_VALID(path);
-    EXPECT_EQ(CountOf(ReadText(path), "A-very-long"), 0);
+    const std::string text = ReadText(path);
+    EXPECT_EQ(CountOf(text, "A-very-long"), 0);
+    // Numbered ids start again from the first number in each write, and
+    // each write has effects of its own.
+    EXPECT_EQ(CountOf(text, "id=\"Twin_1\""), 1);
+    EXPECT_EQ(CountOf(text, "<effect id=\"Paint-fx\""), 1);
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ TEST_F(SceneVideosTest, EveryDistinctTextureFileGetsOneVideo) {
     AddTexture("Stone", "/maps/stone.tga");
     AddTexture("MoreWood", "/maps/wood.tga", "OtherClip");
     AddTexture("Blank", nullptr);
+    // A gobo on a texture's file shows through the texture's video.
+    KFbxLight* spot = KFbxLight::Create(mManager, "Spot");
+    AddNode("Lamp")->SetNodeAttribute(spot);
+    spot->SetFileName("/maps/stone.tga");
     mScene->CreateVideosForTextures();
 
     // A single video for the scene would leave the stone's media out.
