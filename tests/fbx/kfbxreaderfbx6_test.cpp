@@ -946,6 +946,16 @@ TEST_F(ReaderTest, NewerMajorVersionIsRefused) {
         EXPECT_EQ(importer->GetLastErrorID(), KFbxIO::eFILE_NOT_OPENED);
         importer->Destroy();
     }
+    // A large ascii file whose header runs past the first block read of it
+    // is refused by that header once the file is read whole, still before
+    // its body is parsed.
+    mFolder.Write("long-header.fbx", "FBXHeaderExtension:  {\n\tCreator: \"" + std::string(300000, 'x') +
+                                         "\"\n\tFBXVersion: 7100\n}\nObjects:  {\n\tPad: \"" +
+                                         std::string(1 << 20, 'y') + "\"\n}\n");
+    KFbxImporter* importer = KFbxImporter::Create(mManager, "");
+    EXPECT_FALSE(importer->Initialize(Path("long-header.fbx").c_str()));
+    EXPECT_STREQ(importer->GetLastErrorString(), "FBX File version 7100 is not supported in this product");
+    importer->Destroy();
 }
 
 TEST_F(ReaderTest, ModelAndAnimationOptionsGateTheirSections) {
