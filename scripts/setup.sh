@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake g++ pkg-config clang libclang-rt-14-dev
+  build-essential make cmake g++ pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libglew-dev
   libxml2-dev libtiff-dev zlib1g-dev nettle-dev
