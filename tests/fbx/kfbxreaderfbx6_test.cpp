@@ -904,6 +904,36 @@ TEST_F(ReaderTest, PasswordProtectedFileNeedsTheRightPassword) {
     EXPECT_TRUE(differences.empty()) << SceneComparison::Join(differences);
 }
 
+// The binary writers lock a file with its password, but only the encrypted
+// one hides the records; the ascii writers write no password record, so
+// their files read with no password or any.
+TEST_F(ReaderTest, OnlyBinaryFilesNeedTheirPassword) {
+    using Registry = KFbxFileFormatRegistry;
+    KFbxScene* source = KFbxScene::Create(mManager, "");
+    source->GetRootNode()->AddChild(KFbxNode::Create(mManager, "SecretBox"));
+    for (const auto& [format, locked] :
+         {std::pair{Registry::eFBX_BINARY_WRITER, true}, std::pair{Registry::eFBX_ENCRYPTED_WRITER, true},
+          std::pair{Registry::eFBX5_BINARY_WRITER, true}, std::pair{Registry::eFBX_ASCII_WRITER, false},
+          std::pair{Registry::eFBX5_ASCII_WRITER, false}}) {
+        SCOPED_TRACE(format);
+        const std::string path = Path("locked.fbx");
+        ASSERT_TRUE(Export(source, path, format, WriterOptionsWithPassword("open")));
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(bytes.find("SecretBox") != std::string::npos, format != Registry::eFBX_ENCRYPTED_WRITER);
+        for (const char* password : {"", "shut", "open"}) {
+            SCOPED_TRACE(password);
+            KFbxStreamOptionsFbxReader* options = ReaderOptions();
+            if (*password != '\0') options->SetOption("PASSWORD", password);
+            KFbxScene* read = KFbxScene::Create(mManager, "read");
+            const bool opens = !locked || std::string(password) == "open";
+            EXPECT_EQ(Import(path, read, options), opens) << mLastError;
+            EXPECT_EQ(mLastError, opens ? "" : "Wrong password");
+            EXPECT_EQ(read->GetRootNode()->GetChildCount(), opens ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(ReaderTest, FlippedByteIsReportedAsCorruption) {
     KFbxScene* source = richscene::Build(mManager, mFolder.Path().string());
     const std::string path = Path("flipped.fbx");
