@@ -7,27 +7,21 @@
 #include "formats/FormatsTestSupport.h"
 #include "support/FolderSwap.h"
 #include "support/ScratchFolder.h"
+#include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace fbxsdk_2006_11_1;
 
 TEST(SpecialFileNames, NoWriterOrReaderOpensAFifoATextureNames) {
     const ScratchFolder folder;
     const std::string fifo = (folder.Path() / "pipe.tga").string();
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+    WatchedFifo watched;
+    ASSERT_TRUE(watched.Make(fifo));
     std::unique_ptr<KFbxSdkManager> manager(CreateSdkManager());
     KFbxScene* scene = KFbxScene::Create(manager.get(), "");
     KFbxMesh* mesh = formatstest::MakePlainTriangle(*manager);
@@ -77,7 +71,5 @@ TEST(SpecialFileNames, NoWriterOrReaderOpensAFifoATextureNames) {
     ASSERT_TRUE(exporter->Initialize((folder.Path() / "h/m.obj").c_str()) && exporter->Export(scene));
     folderswap::Disarm();
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "h/real.tga"));
-    char event[sizeof(inotify_event) + NAME_MAX + 1];
-    EXPECT_EQ(read(watch, event, sizeof event), -1);
-    close(watch);
+    EXPECT_FALSE(watched.WasOpened());
 }

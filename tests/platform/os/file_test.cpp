@@ -5,6 +5,7 @@
 
 #include "support/FolderSwap.h"
 #include "support/ScratchFolder.h"
+#include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,8 @@
 #include <functional>
 #include <utility>
 
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,11 +60,8 @@ TEST(OsFile, OpensOnlyRegularFilesForReadingAndNeverBlocks) {
     folder.Write("f.txt", "abc");
     const std::string file = folder / "f.txt";
     const std::string fifo = folder / "pipe";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // Opening the FIFO would release a writer waiting on it: no look opens it.
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+    WatchedFifo watched;
+    ASSERT_TRUE(watched.Make(fifo));
     EXPECT_TRUE(CanReadRegularFile(file.c_str()));
     std::FILE* stream = OpenRegularFile(file.c_str());
     ASSERT_NE(stream, nullptr);
@@ -100,9 +96,7 @@ TEST(OsFile, OpensOnlyRegularFilesForReadingAndNeverBlocks) {
         EXPECT_FALSE(read.Open(c.path.c_str())) << c.path;
         EXPECT_FALSE(holder.HoldsExactly(name.c_str(), "", 0)) << c.path;
     }
-    char event[sizeof(inotify_event) + NAME_MAX + 1];
-    EXPECT_EQ(read(watch, event, sizeof event), -1);
-    close(watch);
+    EXPECT_FALSE(watched.WasOpened());
 }
 
 // A FIFO that takes a regular file's name between the look at the name and
@@ -112,10 +106,8 @@ TEST(OsFile, AFifoSwappedInBetweenTheLookAndTheOpenIsNeverOpened) {
     ScratchFolder folder;
     const std::string fifo = folder / "pipe";
     const std::string file = folder / "f.txt";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+    WatchedFifo watched;
+    ASSERT_TRUE(watched.Make(fifo));
     Folder holder;
     ASSERT_TRUE(holder.Open(folder.Path().c_str()));
     const struct {
@@ -156,9 +148,7 @@ TEST(OsFile, AFifoSwappedInBetweenTheLookAndTheOpenIsNeverOpened) {
             std::filesystem::remove(file);
         }
     }
-    char event[sizeof(inotify_event) + NAME_MAX + 1];
-    EXPECT_EQ(read(watch, event, sizeof event), -1);
-    close(watch);
+    EXPECT_FALSE(watched.WasOpened());
 }
 
 // A process without a terminal, as a service is, takes none by opening one
