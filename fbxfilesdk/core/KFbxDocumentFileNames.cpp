@@ -161,8 +161,6 @@ KString KFbxDocumentFolder::FromRoot(const KString& file) const {
     } else {
         return file;
     }
-    // Only what the system finds tells what a ".." after a link climbs to.
-    if (!qalimor::os::Exists(path.c_str())) return KString(path.c_str());
     std::string clean = WithoutDotSteps(qalimor::os::NativePath(path));
     // The ".." steps left each follow a link: the folders up to the last of
     // them are named as the system resolves them, the rest as it reads.

@@ -54,16 +54,15 @@ public:
     // it); else empty, as for an empty or absolute relativeName. With a
     // trust, only a file it takes is found.
     KString Find(const KString& relativeName, const FileTrust& trust = {}) const;
-    // A file's name from the root, as a reader names a file it found: a
-    // relative name joined to the working folder measured with the
-    // document's. Where the system finds something by it, that name, or a
-    // name from this system's root, is made clean: '/' between its parts,
-    // no empty, "." or ".." part, and still naming what the system finds by
+    // A file's name from the root, as a reader names a file it found and a
+    // writer the file it makes: a relative name joined to the working
+    // folder measured with the document's. That name, or a name from this
+    // system's root, is made clean: '/' between its parts, no empty, "." or
+    // ".." part, and still naming what the system finds, or would make, by
     // the name as written (a ".." after a link climbs out of the folder the
     // link leads to, so the folders up to it are named as the system
-    // resolves them); a name that finds nothing is only joined. Any other
-    // name (a drive's, a share's), or a relative one without a working
-    // folder, as it is.
+    // resolves them). Any other name (a drive's, a share's), or a relative
+    // one without a working folder, as it is.
     KString FromRoot(const KString& file) const;
 
     // path ('/' between its parts) without its "." parts and without each

@@ -131,7 +131,11 @@ bool KFbxWriterFbxCommon::CreateFieldFile(const char* fileName, int fileVersion)
     header.mCreator = "";
 
     mFileName = fileName != nullptr ? fileName : "";
-    const KString path = KFbxJoinPath(KFbxGetCurrentDirectory(), KString(mFileName.c_str()));
+    // Named from the root as the system resolves the name: a ".." after a
+    // link climbs out of the folder the link leads to, where the name's text
+    // alone would make another file, which the write would replace.
+    const KString fromRoot = KFbxDocumentFolder(KString()).FromRoot(KString(mFileName.c_str()));
+    const KString path = KFbxJoinPath(KFbxGetCurrentDirectory(), fromRoot);
     mJoinedFileName = mFileName.empty() ? "" : path.Buffer();
     const bool binary = mFileMode == eBINARY || mFileMode == eENCRYPTED;
     StartOutput();

@@ -508,6 +508,13 @@ TEST_P(ExportReplacement, AnExportThroughLinksReplacesTheFileTheyLeadToAndKeepsW
     umask(mask);
     ASSERT_EQ(stat(Path("new").c_str(), &written), 0);
     EXPECT_EQ(written.st_mode & 07777, 0640u);
+    // A ".." after a link climbs out of the folder the link leads to, as the
+    // system reads the name: the file is made there, and no other is.
+    std::filesystem::create_directories(mFolder / "real/sub");
+    std::filesystem::create_directory_symlink(mFolder / "real/sub", mFolder / "sub");
+    ASSERT_TRUE(Export(Path("sub/../climbed")));
+    EXPECT_TRUE(std::filesystem::exists(Path("real/climbed")));
+    EXPECT_FALSE(std::filesystem::exists(Path("climbed")));
 }
 
 TEST_P(ExportReplacement, LinksAndFilesOfAnotherUserInAFolderOpenToAllAreRefused) {

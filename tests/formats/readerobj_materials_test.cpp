@@ -211,10 +211,11 @@ TEST_F(ObjMaterialTest, MapFilesAreFoundAsLibrariesAreAndNamedFromTheRoot) {
     std::filesystem::current_path(mFolder.Path() / "work");
     const std::string scratch = std::filesystem::current_path().parent_path().string();
     // map_Kd's name; the file name after the scratch folder's, or null for the name; the relative name. A
-    // file found is named clean.
+    // file is named clean, found or not.
     const char* const rows[][3] = {{"shared.tga", "/work/shared.tga", "shared.tga"},
-                                   {"tex\\none.tga", "/work/../models/tex\\none.tga", "tex\\none.tga"},
-                                   {"-s 1 1 1 a.tga", "/work/../models/-s 1 1 1 a.tga", "-s 1 1 1 a.tga"},
+                                   {"tex\\none.tga", "/models/tex/none.tga", "tex\\none.tga"},
+                                   {"..\\tex\\gone.tga", "/tex/gone.tga", "..\\tex\\gone.tga"},
+                                   {"-s 1 1 1 a.tga", "/models/-s 1 1 1 a.tga", "-s 1 1 1 a.tga"},
                                    {"tex\\top.tga", "/models/tex/top.tga", "tex\\top.tga"},
                                    {"..\\models\\shared.tga", "/models/shared.tga", "..\\models\\shared.tga"},
                                    {"/nowhere/a.tga", nullptr, ""},
