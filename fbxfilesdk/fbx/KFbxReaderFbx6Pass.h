@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace fbxsdk_2006_11_1 {
@@ -142,7 +143,9 @@ protected:
     // to the file read) finds beside the file read, so that files moved
     // together with their textures still find them; else KeptName, and
     // there is false. Beside a file in a folder all may write, neither is
-    // taken from a media folder that is not the read's own. A record that
+    // taken from a media folder that is not the read's own; a file that a
+    // record carrying its content named is judged as that record was (see
+    // CarriedContentTrust). A record that
     // names what the next record looked for before named (a texture after
     // its video) takes its result.
     KString FoundFileName(const KString& fileName, const KString& relativeName, bool& there) const;
@@ -156,6 +159,10 @@ protected:
     // none whose way goes through a media folder that is not the read's
     // own; elsewhere, none asks more than whether the process can read it.
     KFbxDocumentFolder::FileTrust MediaFolderTrust() const;
+    // The same for a record that carries its medium's content, which stands
+    // in for a file another user could have made to hold anything: none
+    // whose way goes through another user's name in a folder all may write.
+    KFbxDocumentFolder::FileTrust CarriedContentTrust() const;
     // The folder of the file read, with the working folder, measured at the
     // first record that needs either.
     const KFbxDocumentFolder& DocumentFolder() const;
@@ -285,6 +292,10 @@ protected:
         KString mRelativePath;
     };
     std::vector<ExtractedMedium> mExtracted;
+    // The file names of records that carried their content: a later record
+    // of the same file is judged as they were, so that a texture takes no
+    // file its video's content stood in for.
+    std::unordered_set<std::string> mCarriedFiles;
     // What each texture's record names, until the connections are made: its
     // file name, and the file found, or where it is nowhere, the name kept.
     struct TextureFile {

@@ -105,7 +105,8 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
             return next.mFound;
         }
     }
-    const KFbxDocumentFolder::FileTrust trust = MediaFolderTrust();
+    const KFbxDocumentFolder::FileTrust trust =
+        mCarriedFiles.count(fileName.Buffer()) != 0 ? CarriedContentTrust() : MediaFolderTrust();
     KString found = TakenFile(fileName, trust);
     there = !found.IsEmpty();
     if (!there && !mFile.GetFileName().IsEmpty()) {
@@ -127,7 +128,8 @@ KString KFbxReaderFbx6Pass::KeptName(const KString& fileName, const KFbxDocument
     }
     if (mMessages != nullptr) {
         *mMessages += KString("The file \"") + fileName +
-                      "\" is not taken: the way to it goes through a media folder or a link that is not the reader's own.\n";
+                      "\" is not taken: the way to it goes through a media folder or a link that is not the reader's own, or "
+                     "through another user's name in a folder all may write.\n";
     }
     return KString();
 }
@@ -169,6 +171,12 @@ KFbxDocumentFolder::FileTrust KFbxReaderFbx6Pass::MediaFolderTrust() const {
     if (mExtraction == nullptr || !mExtraction->GuardsMediaFolders()) return {};
     MediaExtraction* extraction = mExtraction;
     return [extraction](const std::string& path) { return extraction->MayTake(path); };
+}
+
+KFbxDocumentFolder::FileTrust KFbxReaderFbx6Pass::CarriedContentTrust() const {
+    if (mExtraction == nullptr || !mExtraction->IsActive()) return MediaFolderTrust();
+    MediaExtraction* extraction = mExtraction;
+    return [extraction](const std::string& path) { return extraction->MayTake(path, true); };
 }
 
 const KFbxDocumentFolder& KFbxReaderFbx6Pass::DocumentFolder() const {
@@ -221,15 +229,18 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
     const bool originalFormat = mFile.FieldReadIDefault("OriginalFormat", 1) != 0;
     KString fileName = ReadFileNameField("Filename", KString(object.GetName()));
     KString relativeFileName = ReadFileNameField("RelativeFilename", KString(object.GetName()));
+    const bool named = !fileName.IsEmpty();
     bool carried = false;
     if (mFile.FieldReadBegin("Content")) {
         int size = 0;
         const void* bytes = mFile.FieldGetRemainingValueCount() > 0 ? mFile.FieldReadR(&size) : nullptr;
         carried = bytes != nullptr && size >= 0;
+        if (carried) mCarriedFiles.insert(fileName.Buffer());
         // The file named is used where this process may take it; the content
         // stands in for one that is gone, that it may not read, or that lies
-        // in a media folder others made.
-        const KFbxDocumentFolder::FileTrust trust = carried ? MediaFolderTrust() : KFbxDocumentFolder::FileTrust();
+        // in a media folder others made or behind another user's name in a
+        // folder all may write.
+        const KFbxDocumentFolder::FileTrust trust = carried ? CarriedContentTrust() : KFbxDocumentFolder::FileTrust();
         const KString taken = carried ? TakenFile(fileName, trust) : KString();
         bool extracted = false;
         if (!taken.IsEmpty()) {
@@ -285,8 +296,12 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
     video->SetFileName(fileName.Buffer());
     video->SetRelativeFileName(relativeFileName.Buffer());
     // Its "Path" property, read before, names its file too where the
-    // record's own name took no place of it.
-    if (RefusesFileName(video->Path.Get(), "Path", KString(object.GetName()))) video->Path.Set(KString(""));
+    // record's own name took no place of it; but where the read refused
+    // the file the record names, the video keeps no name of it, as an
+    // export that embeds media would read the file named.
+    if ((named && fileName.IsEmpty()) || RefusesFileName(video->Path.Get(), "Path", KString(object.GetName()))) {
+        video->Path.Set(KString(""));
+    }
 }
 
 }  // namespace fbxsdk_2006_11_1

@@ -104,22 +104,28 @@ bool MediaExtraction::IsMediaFolderName(const std::string& name) const {
     return false;
 }
 
-bool MediaExtraction::MayTake(const std::string& path) {
-    if (!GuardsMediaFolders()) return qalimor::os::CanReadRegularFile(path.c_str());
-    if (!mFileFolderIdentity) {
+bool MediaExtraction::MayTake(const std::string& path, bool overContent) {
+    const bool guards = GuardsMediaFolders();
+    if (!guards && !overContent) return qalimor::os::CanReadRegularFile(path.c_str());
+    if (guards && !mFileFolderIdentity) {
         qalimor::os::FileIdentity identity;
         if (!qalimor::os::IdentityOf(mFileFolder.Held().Descriptor(), identity)) return false;
         mFileFolderIdentity = identity;
     }
-    const qalimor::os::FileIdentity& fileFolder = *mFileFolderIdentity;
     // Judged at each step of the walk, on the folder it holds: a media
     // folder's name in the folder the file was read from, however that
-    // folder was reached, leads only into a folder of the read's own.
+    // folder was reached, leads only into a folder of the read's own; and
+    // over content, no other user's name in a folder all may write leads
+    // anywhere, whatever the file read is called or wherever it lies.
     const auto check = [&](const qalimor::os::Folder& in, const std::string& name, qalimor::os::NameKind kind,
                            const qalimor::os::FileIdentity& what) {
-        if (!IsMediaFolderName(name)) return true;
+        const bool mediaFolderName = guards && IsMediaFolderName(name);
+        if (!overContent && !mediaFolderName) return true;
         qalimor::os::FileIdentity folder;
         if (!qalimor::os::IdentityOf(in.Descriptor(), folder)) return false;
+        if (overContent && (folder.permissions & 0002) != 0 && !qalimor::os::IsProcessOwn(what)) return false;
+        if (!mediaFolderName) return true;
+        const qalimor::os::FileIdentity& fileFolder = *mFileFolderIdentity;
         if (folder.device != fileFolder.device || folder.inode != fileFolder.inode) return true;
         return kind == qalimor::os::NameKind::eFolder && IsReadsOwnFolder(what);
     };

@@ -57,7 +57,11 @@ public:
     // that any spelling of the path, through a link to that folder, "..",
     // or a link into a media folder, is judged alike, and what is made or
     // swapped in meanwhile is judged as it is when the file is looked at.
-    bool MayTake(const std::string& path);
+    // With overContent, for a record that carries its medium's content,
+    // wherever the file read is: nor is the file taken where its way goes
+    // through another user's name in a folder all may write, which they
+    // could have made to hold anything; the content stands in for it.
+    bool MayTake(const std::string& path, bool overContent = false);
     // Whether MayTake asks more than whether the process can read the file:
     // beside a file in a folder all may write.
     bool GuardsMediaFolders();

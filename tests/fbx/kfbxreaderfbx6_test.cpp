@@ -721,6 +721,8 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
             // user planted where its medium was refused.
             if (planted && !fbx5) {
                 EXPECT_NE(read.find("texture Saved  embedded.fbm/saved.tif\n"), std::string::npos) << read;
+                // Nor its video, which an export embedding media would read.
+                EXPECT_EQ(read.find(" " + Path("model/embedded.fbm/saved.tif") + " "), std::string::npos) << read;
                 EXPECT_NE(read.find("The file \"" + Path("model/embedded.fbm/saved.tif") + "\" is not taken"),
                           std::string::npos)
                     << read;
@@ -767,18 +769,29 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
         ASSERT_EQ(lchown(folder.c_str(), kOther, kOther), 0);
         std::filesystem::permissions(Path("model"), std::filesystem::perms(0777));
         std::filesystem::create_directory_symlink(Path("model"), Path("via"));
-        KFbxScene* via = KFbxScene::Create(mManager, "via");
-        EXPECT_TRUE(Import(Path("via/embedded.fbx"), via)) << mLastError;
-        std::filesystem::permissions(Path("model"), std::filesystem::perms(0755));
-        std::string savedBytes;
-        for (int i = 0; i < via->GetTextureCount(); ++i) {
-            if (std::string(via->GetTexture(i)->GetName()) != "Saved") continue;
-            std::ifstream file(via->GetTexture(i)->GetFileName());
-            std::getline(file, savedBytes);
-
-        }
-        EXPECT_EQ(savedBytes, "saved where extracted");
+        const auto savedBytesOf = [this](const std::string& model) {
+            KFbxScene* read = KFbxScene::Create(mManager, "");
+            EXPECT_TRUE(Import(model, read)) << mLastError;
+            std::string savedBytes;
+            for (int i = 0; i < read->GetTextureCount(); ++i) {
+                if (std::string(read->GetTexture(i)->GetName()) != "Saved") continue;
+                std::ifstream file(read->GetTexture(i)->GetFileName());
+                std::getline(file, savedBytes);
+            }
+            return savedBytes;
+        };
+        EXPECT_EQ(savedBytesOf(Path("via/embedded.fbx")), "saved where extracted");
+        // Read by a link to the model itself, from a folder of the reader's,
+        // their real folder of the media folder's name is no media folder of
+        // that read; the content stands in for their file all the same.
         std::filesystem::remove(folder);
+        std::filesystem::create_directory(folder);
+        const std::string planted = mFolder.Write("model/embedded.fbm/saved.tif", "planted by another");
+        for (const std::string& file : {folder, planted}) ASSERT_EQ(chown(file.c_str(), kOther, kOther), 0);
+        std::filesystem::create_symlink(path, Path("named.fbx"));
+        EXPECT_EQ(savedBytesOf(Path("named.fbx")), "saved where extracted");
+        std::filesystem::permissions(Path("model"), std::filesystem::perms(0755));
+        std::filesystem::remove_all(folder);
         std::filesystem::create_directory(folder);
     }
     // A copy of the model beside the model's media folder, whose file was
