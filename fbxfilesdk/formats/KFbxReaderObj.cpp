@@ -41,7 +41,16 @@ void AppendNumber(KString& text, std::int64_t number) {
     text += KString(digits, static_cast<int>(end - digits));
 }
 
-void AppendText(KString& text, std::string_view part) { text += KString(part.data(), static_cast<int>(part.size())); }
+// A NUL in a name is shown as "\0": a message read as a C string would end
+// at it, and every line after with it.
+void AppendText(KString& text, std::string_view part) {
+    for (std::size_t nul = part.find('\0'); nul != std::string_view::npos; nul = part.find('\0')) {
+        text += KString(part.data(), static_cast<int>(nul));
+        text += "\\0";
+        part.remove_prefix(nul + 1);
+    }
+    text += KString(part.data(), static_cast<int>(part.size()));
+}
 
 }  // namespace
 

@@ -164,6 +164,13 @@ bool KFbxReaderObj::OpenMaterialLibraries(std::string_view line) {
     if (names.empty()) return false;
     bool all = true;
     for (const std::string_view name : names) {
+        // The system reads a name up to its first NUL: one that holds one
+        // would open another file than the line names.
+        if (name.find('\0') != std::string_view::npos) {
+            ReportMissingLibrary(name, "its name holds a NUL character");
+            all = false;
+            continue;
+        }
         MaterialLibrary library;
         std::string paths[2];
         const int count = ObjSearchPaths(mFileName.Buffer(), name, paths);
@@ -225,7 +232,15 @@ bool KFbxReaderObj::ReadMaterial(std::string_view name, KFbxSurfaceMaterial*& ma
         }
         material = CreateMaterial(mManager, materialName, values);
         if (material == nullptr) return false;
-        if (!values.mDiffuseMap.empty()) {
+        if (values.mDiffuseMap.find('\0') != std::string::npos) {
+            // Cut at the NUL, the name would be another file's, which an
+            // export would copy.
+            if (KeepWarning()) {
+                mMessage += "The map_Kd of material \"";
+                mMessage += materialName.c_str();
+                mMessage += "\" holds a NUL character: it names no file\n";
+            }
+        } else if (!values.mDiffuseMap.empty()) {
             texture = KFbxTexture::Create(&mManager, materialName.c_str());
             if (texture != nullptr) SetTextureFile(*texture, library.mPath, values.mDiffuseMap);
         }

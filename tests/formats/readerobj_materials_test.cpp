@@ -228,6 +228,17 @@ TEST_F(ObjMaterialTest, MapFilesAreFoundAsLibrariesAreAndNamedFromTheRoot) {
         EXPECT_EQ(texture->GetFileName(), row[1] ? scratch + row[1] : row[0]);
         EXPECT_STREQ(texture->GetRelativeFileName(), row[2]) << row[0];
     }
+    // Read to its first NUL, a name would be another file's: one that holds
+    // a NUL names none, for a map as for a library.
+    Write("models/lib.mtl", std::string("newmtl m\nmap_Kd tex/top.tga\0.png\n", 33));
+    Write("models/scene.obj", std::string("mtllib lib.mtl lib.mtl\0.x\n", 26) + kTwoQuads + "usemtl m\nf 1 2 3\n");
+    mScene->Clear();
+    ASSERT_TRUE(Import("../models/scene.obj"));
+    EXPECT_EQ(Mesh("default")->GetTexture(0), nullptr);
+    const std::string message = Message();
+    EXPECT_NE(message.find("\"lib.mtl\\0.x\" (its name holds a NUL character)\n"), std::string::npos) << message;
+    EXPECT_NE(message.find("The map_Kd of material \"m\" holds a NUL character: it names no file\n"), std::string::npos)
+        << message;
 }
 
 // What tinyobjloader reads from an OBJ file: per material "material name
