@@ -2,6 +2,7 @@
 
 #include <fbxfilesdk/geometry/KFbxGeometry.h>
 #include <fbxfilesdk/geometry/KFbxGeometryConverter.h>
+#include <fbxfilesdk/geometry/KFbxLayerConnectionRecord.h>
 #include <fbxfilesdk/geometry/KFbxLayer.h>
 #include <fbxfilesdk/geometry/KFbxLayerElement.h>
 #include <fbxfilesdk/geometry/KFbxMesh.h>
@@ -99,8 +100,17 @@ void Fill(KFbxGeometry& geometry, int channel, bool fillDirect) {
     }
 }
 
+bool HasIndexPast(const DynamicArrayOf<int>& indices, int count) {
+    for (int entry = 0; entry < indices.GetCount(); ++entry) {
+        if (indices.GetAt(entry) >= count) {
+            return true;
+        }
+    }
+    return false;
+}
+
 template <class Element, class Object>
-void Connect(KFbxGeometry& geometry, int channel) {
+void Connect(KFbxGeometry& geometry, int channel, KFbxLayerConnectionRecord* record) {
     KFbxNode* node = geometry.GetNode();
     if (node == nullptr) {
         return;
@@ -109,7 +119,16 @@ void Connect(KFbxGeometry& geometry, int channel) {
         auto& direct = element->GetDirectArray();
         const int count = direct.GetCount();
         DynamicArrayOf<int>& indices = element->GetIndexArray();
-        if (element->GetReferenceMode() == KFbxLayerElement::eDIRECT) {
+        const KFbxLayerElement::EReferenceMode mode = element->GetReferenceMode();
+        if (mode != KFbxLayerElement::eDIRECT && mode != KFbxLayerElement::eINDEX_TO_DIRECT) {
+            continue;
+        }
+        // What the record cannot keep stays as it is.
+        if (record != nullptr && (mode == KFbxLayerElement::eDIRECT || HasIndexPast(indices, count)) &&
+            !record->KeepElement(*element)) {
+            continue;
+        }
+        if (mode == KFbxLayerElement::eDIRECT) {
             element->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
             indices.RemoveAll();
             for (int index = 0; index < count; ++index) {
@@ -118,13 +137,14 @@ void Connect(KFbxGeometry& geometry, int channel) {
                 }
             }
         }
-        if (element->GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) {
-            continue;
-        }
         for (int index = 0; index < count; ++index) {
             Object* object = direct.GetAt(index);
-            if (object != nullptr && !node->IsConnectedSrc(object)) {
-                node->ConnectSrc(object);
+            if (object == nullptr || node->IsConnectedSrc(object) || !node->ConnectSrc(object)) {
+                continue;
+            }
+            // A connection the record cannot keep would never be undone.
+            if (record != nullptr && !record->KeepConnection(*node, *object)) {
+                node->DisconnectSrc(object);
             }
         }
         for (int entry = 0; entry < indices.GetCount(); ++entry) {
@@ -163,11 +183,11 @@ void FillFromConnections(KFbxGeometry& geometry, int channel) {
     }
 }
 
-void ConnectFromLayers(KFbxGeometry& geometry, int channel) {
+void ConnectFromLayers(KFbxGeometry& geometry, int channel, KFbxLayerConnectionRecord* record) {
     if (channel == KFbxLayerElement::eMATERIAL) {
-        Connect<KFbxLayerElementMaterial, KFbxSurfaceMaterial>(geometry, channel);
+        Connect<KFbxLayerElementMaterial, KFbxSurfaceMaterial>(geometry, channel, record);
     } else if (KFbxLayerElement::IsTextureChannel(channel)) {
-        Connect<KFbxLayerElementTexture, KFbxTexture>(geometry, channel);
+        Connect<KFbxLayerElementTexture, KFbxTexture>(geometry, channel, record);
     }
 }
 
@@ -183,14 +203,15 @@ void FillTextureLayers(KFbxScene& scene) {
     });
 }
 
-void ConnectMaterials(KFbxScene& scene) {
-    ForEachGeometry(scene, [](KFbxGeometry& geometry) { ConnectFromLayers(geometry, KFbxLayerElement::eMATERIAL); });
+void ConnectMaterials(KFbxScene& scene, KFbxLayerConnectionRecord* record) {
+    ForEachGeometry(scene,
+                    [record](KFbxGeometry& geometry) { ConnectFromLayers(geometry, KFbxLayerElement::eMATERIAL, record); });
 }
 
-void ConnectTextures(KFbxScene& scene) {
-    ForEachGeometry(scene, [](KFbxGeometry& geometry) {
+void ConnectTextures(KFbxScene& scene, KFbxLayerConnectionRecord* record) {
+    ForEachGeometry(scene, [record](KFbxGeometry& geometry) {
         for (int channel : kChannelOrder) {
-            ConnectFromLayers(geometry, channel);
+            ConnectFromLayers(geometry, channel, record);
         }
     });
 }

@@ -8,6 +8,7 @@
 namespace fbxsdk_2006_11_1 {
 
 class KFbxGeometry;
+class KFbxLayerConnectionRecord;
 class KFbxScene;
 
 namespace KFbxLayerReconciliation {
@@ -25,15 +26,16 @@ void FillFromConnections(KFbxGeometry& geometry, int channel);
 // From the layers to the node: a direct element becomes index-to-direct
 // with indices 0 to count - 1; the objects of an index-to-direct element
 // are connected to the node when they are not yet, and indices past its
-// direct array become -1. Nothing for a geometry without node.
-void ConnectFromLayers(KFbxGeometry& geometry, int channel);
+// direct array become -1. Nothing for a geometry without node. With a
+// record, every change is kept there to be undone.
+void ConnectFromLayers(KFbxGeometry& geometry, int channel, KFbxLayerConnectionRecord* record = nullptr);
 
 // Over every geometry of the scene: the material element, or the texture
 // elements of every channel in kChannelOrder.
 void FillMaterialLayers(KFbxScene& scene);
 void FillTextureLayers(KFbxScene& scene);
-void ConnectMaterials(KFbxScene& scene);
-void ConnectTextures(KFbxScene& scene);
+void ConnectMaterials(KFbxScene& scene, KFbxLayerConnectionRecord* record = nullptr);
+void ConnectTextures(KFbxScene& scene, KFbxLayerConnectionRecord* record = nullptr);
 
 // Every node carrying a NURBS surface gets a NURB in its place.
 void ConvertNurbsSurfaceNodes(KFbxScene& scene);
