@@ -10,6 +10,8 @@
 #include <fbxfilesdk/fbx/KFbxStreamOptionsFbx.h>
 #include <fbxfilesdk/fbx/KFbxWriterFbx6Fields.h>
 #include <fbxfilesdk/geometry/KFbxDeformer.h>
+#include <fbxfilesdk/geometry/KFbxLayerConnectionRecord.h>
+#include <fbxfilesdk/geometry/KFbxLayerReconciliation.h>
 #include <fbxfilesdk/geometry/KFbxSubDeformer.h>
 #include <fbxfilesdk/scene/KFbxGlobalTimeSettings.h>
 #include <fbxfilesdk/scene/KFbxNode.h>
@@ -258,17 +260,20 @@ bool KFbxWriterFbx6::Write(KFbxScene* scene, KFbxStreamOptions* options, IFbxObj
 
     // Materials and textures of the layers join the scene as objects before
     // anything is counted, and each texture file gets a video for the media
-    // records. The videos exist only for the file: they go again afterwards.
-    // What joins takes a name no object of its kind has in the file, the
-    // scene's own keeping theirs, and gives its own back afterwards.
+    // records. All of it exists only for the file: the connections and the
+    // layers' references are undone afterwards, the videos go and the rest
+    // leaves the scene. What joins takes a name no object of its kind has in
+    // the file, the scene's own keeping theirs, and gives its own back
+    // afterwards.
     std::unordered_set<const KFbxObject*> standing;
     std::vector<std::pair<KFbxObject*, KString>> renamedForFile;
+    KFbxLayerConnectionRecord connectedForFile;
     if (scene != nullptr) {
         for (int i = 0; i < scene->GetSrcObjectCount(KFbxObject::ClassId); ++i) {
             standing.insert(scene->GetSrcObject(KFbxObject::ClassId, i));
         }
-        scene->ConnectMaterialsFromLayers();
-        scene->ConnectTexturesFromLayers();
+        KFbxLayerReconciliation::ConnectMaterials(*scene, &connectedForFile);
+        KFbxLayerReconciliation::ConnectTextures(*scene, &connectedForFile);
         scene->CreateVideosForTextures();
         if (scene->GetSrcObjectCount(KFbxObject::ClassId) != static_cast<int>(standing.size())) {
             renamedForFile = MakeNamesUnique(*scene, standing);
@@ -344,11 +349,20 @@ bool KFbxWriterFbx6::Write(KFbxScene* scene, KFbxStreamOptions* options, IFbxObj
         for (const auto& [object, name] : renamedForFile) {
             object->SetName(name.Buffer());
         }
-        // From the last, so the indexes still to visit stay put.
-        for (int i = scene->GetVideoCount() - 1; i >= 0; --i) {
-            KFbxVideo* video = scene->GetVideo(i);
-            if (video != nullptr && standing.count(video) == 0) {
-                video->Destroy();
+        connectedForFile.Undo();
+        // What joined for the file leaves: the videos made for it go, the
+        // layers' materials and textures and what they brought along are the
+        // scene's no more. From the last, so the indexes still to visit stay
+        // put.
+        for (int i = scene->GetSrcObjectCount(KFbxObject::ClassId) - 1; i >= 0; --i) {
+            KFbxObject* object = scene->GetSrcObject(KFbxObject::ClassId, i);
+            if (object == nullptr || standing.count(object) != 0) {
+                continue;
+            }
+            if (object->Is(KFbxVideo::ClassId)) {
+                object->Destroy();
+            } else {
+                scene->DisconnectSrc(object);
             }
         }
     }

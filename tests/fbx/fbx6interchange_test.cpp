@@ -1,11 +1,12 @@
 // What other programs need of our FBX 6 files and we of theirs: indexed
 // normals that keep their index, media paths that name the file's own
-// neighbourhood, and exports that leave the caller's names alone.
+// neighbourhood, and exports that leave the caller's scene and names alone.
 #include <fbxfilesdk/core/KCrcFile.h>
 #include <fbxfilesdk/fbx/KFbx.h>
 #include <fbxfilesdk/geometry/KFbxLayer.h>
 #include <fbxfilesdk/geometry/KFbxLayerElement.h>
 #include <fbxfilesdk/geometry/KFbxMesh.h>
+#include <fbxfilesdk/geometry/KFbxSurfacePhong.h>
 #include <fbxfilesdk/geometry/KFbxTexture.h>
 #include <fbxfilesdk/scene/KFbxVideo.h>
 
@@ -94,6 +95,68 @@ TEST_P(InterchangeTest, IndexedNormalsKeepTheNormalOfEveryPolygonVertex) {
             EXPECT_TRUE(actual[i] == expected[i]) << "layer " << layer << ", polygon vertex " << i;
         }
     }
+}
+
+// What an export must leave as it found it: the scene's objects, materials
+// and textures, those connected to the node, and each element's reference
+// and indices.
+std::vector<int> LayerStateOf(const KFbxScene& scene, const KFbxNode& node,
+                              const std::vector<const KFbxLayerElement*>& elements) {
+    std::vector<int> state{scene.GetSrcObjectCount(KFbxObject::ClassId), scene.GetMaterialCount(),
+                           scene.GetTextureCount(), node.GetSrcObjectCount(KFbxSurfaceMaterial::ClassId),
+                           node.GetSrcObjectCount(KFbxTexture::ClassId)};
+    for (const KFbxLayerElement* element : elements) {
+        state.push_back(element->GetReferenceMode());
+        state.push_back(element->GetIndexArray().GetCount());
+        for (int i = 0; i < element->GetIndexArray().GetCount(); ++i) {
+            state.push_back(element->GetIndexArray().GetAt(i));
+        }
+    }
+    return state;
+}
+
+// The layers' material and texture, which the node does not have, are the
+// node's and the scene's for the file only; and a second export writes the
+// same file.
+TEST_P(InterchangeTest, TheLayersObjectsJoinTheSceneOnlyForTheFile) {
+    KFbxScene* source = KFbxScene::Create(mManager, "source");
+    KFbxMesh* mesh = richscene::MakeMesh(mManager);
+    KFbxNode* node = AddNode(mManager, source->GetRootNode(), "Painted", mesh);
+    mesh->CreateLayer();
+    KFbxSurfaceMaterial* red = KFbxSurfacePhong::Create(mManager, "Red");
+    // Brought into the scene by the material.
+    red->ConnectSrc(KFbxTexture::Create(mManager, "Under"));
+    auto* materials = richscene::Fill(new KFbxLayerElementMaterial(), "", KFbxLayerElement::eBY_POLYGON,
+                                      KFbxLayerElement::eINDEX_TO_DIRECT);
+    materials->GetDirectArray().Add(red);
+    for (int polygon = 0; polygon < mesh->GetPolygonCount(); ++polygon) {
+        materials->GetIndexArray().Add(polygon == 2 ? 3 : 0);
+    }
+    mesh->GetLayer(0)->SetMaterials(materials);
+    KFbxTexture* wood = KFbxTexture::Create(mManager, "Wood");
+    wood->SetFileName("wood.png");
+    auto* textures = richscene::Fill(new KFbxLayerElementTexture(), "", KFbxLayerElement::eALL_SAME,
+                                     KFbxLayerElement::eDIRECT);
+    textures->GetDirectArray().Add(wood);
+    mesh->GetLayer(0)->SetTextures(textures);
+    const std::vector<int> before = LayerStateOf(*source, *node, {materials, textures});
+
+    for (const char* name : {"first.fbx", "second.fbx"}) {
+        ASSERT_TRUE(Export(source, Path(name), GetParam()));
+        EXPECT_EQ(LayerStateOf(*source, *node, {materials, textures}), before) << name;
+        EXPECT_EQ(materials->GetDirectArray().GetAt(0), red);
+        EXPECT_EQ(textures->GetDirectArray().GetAt(0), wood);
+    }
+    // An encrypted file draws a salt of its own at each write.
+    if (GetParam() != KFbxFileFormatRegistry::eFBX_ENCRYPTED_WRITER) {
+        EXPECT_EQ(mFolder.Read("first.fbx"), mFolder.Read("second.fbx"));
+    }
+    KFbxScene* read = KFbxScene::Create(mManager, "read");
+    ASSERT_TRUE(Import(Path("second.fbx"), read)) << mLastError;
+    const KFbxNode* painted = read->FindNodeByName(KString("Painted"));
+    ASSERT_NE(painted, nullptr);
+    EXPECT_EQ(painted->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId), 1);
+    EXPECT_EQ(painted->GetSrcObjectCount(KFbxTexture::ClassId), 1);
 }
 
 // Every name an export could touch: of each object, and the file names of
