@@ -248,6 +248,27 @@ bool KFbxWriterCollada::WriteDocument(KFbxScene* scene, KFbxStreamOptions* optio
     return saved;
 }
 
+namespace {
+
+// The file a document is saved into, and the first error writing it.
+struct SavedFile {
+    std::FILE* mFile;
+    int mError;
+};
+
+int WritePiece(void* context, const char* bytes, int length) {
+    auto& target = *static_cast<SavedFile*>(context);
+    if (target.mError != 0) return -1;
+    errno = 0;
+    if (std::fwrite(bytes, 1, static_cast<std::size_t>(length), target.mFile) != static_cast<std::size_t>(length)) {
+        target.mError = errno != 0 ? errno : EIO;
+        return -1;
+    }
+    return length;
+}
+
+}  // namespace
+
 bool KFbxWriterCollada::SaveDocument(xmlNode* root) {
     std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> document(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")),
                                                        xmlFreeDoc);
@@ -257,26 +278,31 @@ bool KFbxWriterCollada::SaveDocument(xmlNode* root) {
     }
     xmlDocSetRootElement(document.get(), root);
     SetNamespace(root, root->ns);
-    xmlChar* bytes = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(document.get(), &bytes, &size, "utf-8", 1);
-    if (bytes == nullptr || size <= 0) {
-        xmlFree(bytes);
+    // Written as libxml2 serialises it, piece by piece: a document of many
+    // megabytes is never held whole a second time, as text.
+    std::FILE* file = mOutput.Stream();
+    errno = 0;
+    SavedFile target{file, 0};
+    bool serialised = false;
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+        target.mError = errno != 0 ? errno : EIO;
+    } else if (xmlSaveCtxt* save = xmlSaveToIO(WritePiece, nullptr, &target, "utf-8", XML_SAVE_FORMAT)) {
+        serialised = xmlSaveDoc(save, document.get()) >= 0;
+        serialised = xmlSaveClose(save) >= 0 && serialised;
+    }
+    if (target.mError == 0 && !serialised) {
         mError.SetError(eFILE_CORRUPTED);
         AddNotificationError(KString("The document was not written to ") + mFileName + ".");
         return false;
     }
+    errno = target.mError;
+    const long end = target.mError == 0 ? std::ftell(file) : -1;
     // A second write through the same writer replaces the first document.
-    std::FILE* file = mOutput.Stream();
-    errno = 0;
-    const bool written = std::fseek(file, 0, SEEK_SET) == 0 &&
-                         std::fwrite(bytes, 1, static_cast<std::size_t>(size), file) ==
-                             static_cast<std::size_t>(size) &&
-                         std::fflush(file) == 0 && ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
-    xmlFree(bytes);
+    const bool written =
+        end >= 0 && std::fflush(file) == 0 && ftruncate(fileno(file), static_cast<off_t>(end)) == 0;
     if (!written) {
         // The document was whole: only the file refused it.
-        AddNotificationError(SetWriteFailure(mFileName.Buffer(), errno));
+        AddNotificationError(SetWriteFailure(mFileName.Buffer(), errno != 0 ? errno : EIO));
     }
     return written;
 }
