@@ -129,7 +129,7 @@ KString KFbxReaderFbx6Pass::KeptName(const KString& fileName, const KFbxDocument
     if (mMessages != nullptr) {
         *mMessages += KString("The file \"") + fileName +
                       "\" is not taken: the way to it goes through a media folder or a link that is not the reader's own, or "
-                     "through another user's name in a folder all may write.\n";
+                      "through another user's name in a folder all may write.\n";
     }
     return KString();
 }
