@@ -142,26 +142,28 @@ protected:
     // relative one from the root, else the file the relative name (relative
     // to the file read) finds beside the file read, so that files moved
     // together with their textures still find them; else KeptName, and
-    // there is false. Beside a file in a folder all may write, neither is
-    // taken from a media folder that is not the read's own; a file that a
-    // record carrying its content named is judged as that record was (see
-    // CarriedContentTrust). A record that
-    // names what the next record looked for before named (a texture after
-    // its video) takes its result.
+    // there is false. Neither is taken where MediaFolderTrust refuses it; a
+    // file that a record carrying its content named is judged as that
+    // record was (see CarriedContentTrust). A record that names what the
+    // next record looked for before named (a texture after its video) takes
+    // its result.
     KString FoundFileName(const KString& fileName, const KString& relativeName, bool& there) const;
     // The file a record's file name names, from the root, where this
     // process may read it and the trust lets it take it; empty where not.
     KString TakenFile(const KString& fileName, const KFbxDocumentFolder::FileTrust& trust) const;
     // The name a record gives a file that is nowhere, kept as written; none,
-    // with a message, where it leads to a file the trust refused.
-    KString KeptName(const KString& fileName, const KFbxDocumentFolder::FileTrust& trust) const;
-    // Which files the read takes: beside a file in a folder all may write,
-    // none whose way goes through a media folder that is not the read's
-    // own; elsewhere, none asks more than whether the process can read it.
+    // with a message, where the read refuses the way to it (whether or not a
+    // file is there), as it would refuse a file there for such a record.
+    KString KeptName(const KString& fileName, bool overContent) const;
+    // Which files the read takes: none whose way goes through a name
+    // another user made in a folder all may write, unless the file read is
+    // theirs, nor, beside a file in a folder all may write, through a media
+    // folder that is not the read's own (MediaExtraction::Judge).
     KFbxDocumentFolder::FileTrust MediaFolderTrust() const;
     // The same for a record that carries its medium's content, which stands
     // in for a file another user could have made to hold anything: none
-    // whose way goes through another user's name in a folder all may write.
+    // whose way goes through another user's name in a folder all may write,
+    // whoever the file read belongs to.
     KFbxDocumentFolder::FileTrust CarriedContentTrust() const;
     // The folder of the file read, with the working folder, measured at the
     // first record that needs either.

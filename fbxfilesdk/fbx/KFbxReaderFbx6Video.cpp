@@ -105,8 +105,8 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
             return next.mFound;
         }
     }
-    const KFbxDocumentFolder::FileTrust trust =
-        mCarriedFiles.count(fileName.Buffer()) != 0 ? CarriedContentTrust() : MediaFolderTrust();
+    const bool overContent = mCarriedFiles.count(fileName.Buffer()) != 0;
+    const KFbxDocumentFolder::FileTrust trust = overContent ? CarriedContentTrust() : MediaFolderTrust();
     KString found = TakenFile(fileName, trust);
     there = !found.IsEmpty();
     if (!there && !mFile.GetFileName().IsEmpty()) {
@@ -114,22 +114,24 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
         there = !beside.IsEmpty();
         if (there) found = beside;
     }
-    if (!there) found = KeptName(fileName, trust);
+    if (!there) found = KeptName(fileName, overContent);
     mFound.push_back(FoundFile{fileName, relativeName, found, there});
     return found;
 }
 
-KString KFbxReaderFbx6Pass::KeptName(const KString& fileName, const KFbxDocumentFolder::FileTrust& trust) const {
-    // A name that leads to a file the read refused would hand that file to
-    // whatever opens the name next, an export's copy say: it is not kept.
-    if (!trust || KFbxIsSharePath(fileName) ||
-        !qalimor::os::CanReadRegularFile(DocumentFolder().FromRoot(fileName).Buffer())) {
+KString KFbxReaderFbx6Pass::KeptName(const KString& fileName, bool overContent) const {
+    // A name whose way the read refuses would hand what is at its end, now
+    // or once someone puts it there, to whatever opens the name next, an
+    // export's copy say: it is not kept.
+    if (mExtraction == nullptr || KFbxIsSharePath(fileName) ||
+        mExtraction->Judge(DocumentFolder().FromRoot(fileName).Buffer(), overContent) !=
+            MediaExtraction::Way::eRefused) {
         return fileName;
     }
     if (mMessages != nullptr) {
         *mMessages += KString("The file \"") + fileName +
                       "\" is not taken: the way to it goes through a media folder or a link that is not the reader's own, or "
-                      "through another user's name in a folder all may write.\n";
+                      "through a name in a folder all may write that another user made or that is not there yet.\n";
     }
     return KString();
 }
@@ -165,10 +167,10 @@ KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, const KFbxDocumen
 }
 
 KFbxDocumentFolder::FileTrust KFbxReaderFbx6Pass::MediaFolderTrust() const {
-    // Beside a file in a folder others may write, a media folder that is
-    // not the read's own (another user's, or a link) holds whatever they
+    // A name another user made in a folder all may write, or a media folder
+    // beside the file read that is not the read's own, holds whatever they
     // put there.
-    if (mExtraction == nullptr || !mExtraction->GuardsMediaFolders()) return {};
+    if (mExtraction == nullptr || !mExtraction->IsActive()) return {};
     MediaExtraction* extraction = mExtraction;
     return [extraction](const std::string& path) { return extraction->MayTake(path); };
 }
@@ -274,7 +276,7 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
                 mFoundNext = 0;
             }
         }
-        if (carried && taken.IsEmpty() && !extracted) fileName = KeptName(fileName, trust);
+        if (carried && taken.IsEmpty() && !extracted) fileName = KeptName(fileName, true);
         mFile.FieldReadEnd();
     }
     // The content a record carries is the medium its file name no longer

@@ -104,34 +104,35 @@ bool MediaExtraction::IsMediaFolderName(const std::string& name) const {
     return false;
 }
 
-bool MediaExtraction::MayTake(const std::string& path, bool overContent) {
+MediaExtraction::Way MediaExtraction::Judge(const std::string& path, bool overContent) {
+    if (!IsActive()) return qalimor::os::CanReadRegularFile(path.c_str()) ? Way::eTaken : Way::eAbsent;
     const bool guards = GuardsMediaFolders();
-    if (!guards && !overContent) return qalimor::os::CanReadRegularFile(path.c_str());
     if (guards && !mFileFolderIdentity) {
         qalimor::os::FileIdentity identity;
-        if (!qalimor::os::IdentityOf(mFileFolder.Held().Descriptor(), identity)) return false;
+        if (!qalimor::os::IdentityOf(mFileFolder.Held().Descriptor(), identity)) return Way::eRefused;
         mFileFolderIdentity = identity;
     }
-    // Judged at each step of the walk, on the folder it holds: a media
-    // folder's name in the folder the file was read from, however that
-    // folder was reached, leads only into a folder of the read's own; and
-    // over content, no other user's name in a folder all may write leads
-    // anywhere, whatever the file read is called or wherever it lies.
+    // Judged at each step of the walk, on the folder it holds, wherever the
+    // file read lies and by whatever name it was read.
+    bool refused = false;
     const auto check = [&](const qalimor::os::Folder& in, const std::string& name, qalimor::os::NameKind kind,
                            const qalimor::os::FileIdentity& what) {
-        const bool mediaFolderName = guards && IsMediaFolderName(name);
-        if (!overContent && !mediaFolderName) return true;
         qalimor::os::FileIdentity folder;
-        if (!qalimor::os::IdentityOf(in.Descriptor(), folder)) return false;
-        if (overContent && (folder.permissions & 0002) != 0 && !qalimor::os::IsProcessOwn(what)) return false;
-        if (!mediaFolderName) return true;
-        const qalimor::os::FileIdentity& fileFolder = *mFileFolderIdentity;
-        if (folder.device != fileFolder.device || folder.inode != fileFolder.inode) return true;
-        return kind == qalimor::os::NameKind::eFolder && IsReadsOwnFolder(what);
+        refused = !qalimor::os::IdentityOf(in.Descriptor(), folder);
+        if (!refused && (folder.permissions & 0002) != 0) {
+            refused = kind == qalimor::os::NameKind::eNone ||
+                      (!qalimor::os::IsProcessOwn(what) && (overContent || what.owner != mFileFolder.FileOwner()));
+        }
+        if (!refused && kind != qalimor::os::NameKind::eNone && guards && IsMediaFolderName(name) &&
+            folder.device == mFileFolderIdentity->device && folder.inode == mFileFolderIdentity->inode) {
+            refused = kind != qalimor::os::NameKind::eFolder || !IsReadsOwnFolder(what);
+        }
+        return !refused;
     };
     qalimor::os::Folder holder;
     std::string name;
-    return holder.OpenHolderOfTarget(path.c_str(), name, check) && holder.CanReadRegularFile(name.c_str());
+    if (!holder.OpenHolderOfTarget(path.c_str(), name, check)) return refused ? Way::eRefused : Way::eAbsent;
+    return holder.CanReadRegularFile(name.c_str()) ? Way::eTaken : Way::eAbsent;
 }
 
 std::string MediaExtraction::OpenFolder() {

@@ -47,21 +47,25 @@ public:
     // they went into where it is that.
     const std::string& FolderPath() const { return mFolderPath; }
 
-    // Whether the read may take the file of the path (from the root) for a
-    // texture or a medium: a regular file the process may read, and, beside
-    // a file in a folder all may write, one whose way there goes through no
-    // media folder of the file read (the file's name with ".fbm", or a
-    // numbered one) that is not the read's own: another user's, a link, no
-    // folder, or a folder others may write. The way is walked on folders
-    // held open, the one the file was read from known by what it is, so
-    // that any spelling of the path, through a link to that folder, "..",
-    // or a link into a media folder, is judged alike, and what is made or
-    // swapped in meanwhile is judged as it is when the file is looked at.
-    // With overContent, for a record that carries its medium's content,
-    // wherever the file read is: nor is the file taken where its way goes
-    // through another user's name in a folder all may write, which they
-    // could have made to hold anything; the content stands in for it.
-    bool MayTake(const std::string& path, bool overContent = false);
+    // How the way to the path (from the root) ends for the read: at a file
+    // it may take for a texture or a medium, at none (nothing there, or
+    // nothing the process may read), or refused. The way is walked on
+    // folders held open, so that any spelling of the path, through a link,
+    // "..", or a link into a folder, is judged alike, and what is made or
+    // swapped in meanwhile is judged as it is when it is looked at. Refused:
+    // - in a folder all may write, a name that neither the process's user
+    //   nor the file read's owner made (with overContent, for a record that
+    //   carries its medium's content, which stands in for it: any but the
+    //   process's user's), or a name that nothing has yet, which anyone may
+    //   make before the next export follows it;
+    // - beside a file in a folder all may write, a media folder of the file
+    //   read (its name with ".fbm", or a numbered one) in the folder it was
+    //   read from, known by what it is, that is not the read's own: a link,
+    //   no folder, another user's or one others may write.
+    // A folder the walk may not search is no refusal: nothing is there.
+    enum class Way { eTaken, eAbsent, eRefused };
+    Way Judge(const std::string& path, bool overContent = false);
+    bool MayTake(const std::string& path, bool overContent = false) { return Judge(path, overContent) == Way::eTaken; }
     // Whether MayTake asks more than whether the process can read the file:
     // beside a file in a folder all may write.
     bool GuardsMediaFolders();

@@ -26,9 +26,10 @@ public:
     // Why the folder is not held: EBADF when nothing was taken, the errno
     // of a failed copy of another's handle.
     int Failure() const { return mFailure; }
-    // The file's permission bits and group when it was opened.
+    // The file's permission bits, group and owner when it was opened.
     unsigned FilePermissions() const { return mFile.permissions; }
     std::uint32_t FileGroup() const { return mFile.group; }
+    std::uint32_t FileOwner() const { return mFile.owner; }
 
 private:
     Folder mFolder;

@@ -270,6 +270,10 @@ bool Folder::OpenHolderOfTarget(const char* path, std::string& name, const WalkC
         if (next < 0 || fstat(next, &info) != 0) {
             failure = errno;
             if (next >= 0) close(next);
+            if (failure == ENOENT && check && !check(*this, part, NameKind::eNone, FileIdentity())) {
+                failure = EACCES;
+                break;
+            }
             // A free last name is the file to make.
             if (last && failure == ENOENT) {
                 name = part;

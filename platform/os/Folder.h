@@ -62,9 +62,10 @@ public:
     // Where a check is given, it is asked about every name the walk looks
     // up, before going through it or taking it: the folder that has it
     // (this Folder, open there), the name, and what has it, a link counting
-    // as itself. One it refuses fails the call with EACCES. So what the
-    // walk goes through is judged by what it is, whichever way the path
-    // spells it, and on the very folders the walk holds.
+    // as itself; a name that nothing has, eNone with an empty identity. One
+    // it refuses fails the call with EACCES. So what the walk goes through
+    // is judged by what it is, whichever way the path spells it, and on the
+    // very folders the walk holds.
     using WalkCheck =
         std::function<bool(const Folder& in, const std::string& name, NameKind kind, const FileIdentity& what)>;
     bool OpenHolderOfTarget(const char* path, std::string& name, const WalkCheck& check = {});

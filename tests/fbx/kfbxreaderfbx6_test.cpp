@@ -790,6 +790,22 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
         for (const std::string& file : {folder, planted}) ASSERT_EQ(chown(file.c_str(), kOther, kOther), 0);
         std::filesystem::create_symlink(path, Path("named.fbx"));
         EXPECT_EQ(savedBytesOf(Path("named.fbx")), "saved where extracted");
+        // A record that carries nothing and names a file not there yet in
+        // their folder keeps no name of it, whatever name the model is read
+        // by: the next export would copy what they put there.
+        KFbxScene* late = KFbxScene::Create(mManager, "");
+        KFbxTexture* texture = KFbxTexture::Create(mManager, "Late");
+        texture->SetFileName((folder + "/late.tif").c_str());
+        richscene::AddNode(mManager, late->GetRootNode(), "Box", richscene::MakeMesh(mManager))->ConnectSrc(texture);
+        ASSERT_TRUE(Export(late, Path("model/late.fbx"), KFbxFileFormatRegistry::eFBX_ASCII_WRITER));
+        std::filesystem::create_symlink(Path("model/late.fbx"), Path("late.fbx"));
+        for (const char* name : {"model/late.fbx", "late.fbx"}) {
+            KFbxScene* read = KFbxScene::Create(mManager, "");
+            EXPECT_TRUE(Import(Path(name), read)) << mLastError;
+            ASSERT_EQ(read->GetTextureCount(), 1) << name;
+            EXPECT_STREQ(read->GetTexture(0)->GetFileName(), "") << name;
+            EXPECT_NE(mLastMessage.find("late.tif\" is not taken"), std::string::npos) << mLastMessage;
+        }
         std::filesystem::permissions(Path("model"), std::filesystem::perms(0755));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directory(folder);
