@@ -9,6 +9,10 @@
 #include <fbxfilesdk/fbx/KFbxStreamOptionsFbx.h>
 #include <fbxfilesdk/geometry/KFbxGeometry.h>
 #include <fbxfilesdk/geometry/KFbxGeometryConverter.h>
+#include <fbxfilesdk/geometry/KFbxLayer.h>
+#include <fbxfilesdk/geometry/KFbxLayerElement.h>
+#include <fbxfilesdk/geometry/KFbxSurfaceMaterial.h>
+#include <fbxfilesdk/geometry/KFbxTexture.h>
 #include <fbxfilesdk/scene/KFbxCharacterPose.h>
 #include <fbxfilesdk/scene/KFbxNode.h>
 #include <fbxfilesdk/scene/KFbxNodeAttribute.h>
@@ -17,6 +21,8 @@
 #include <fbxfilesdk/scene/KFbxSceneRenamer.h>
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace fbxsdk_2006_11_1 {
@@ -66,6 +72,33 @@ private:
     KFbxStreamOptionsFbxWriter* mOptions;
 };
 
+// The materials and textures that the geometries' layers hold and the scene
+// does not: the file knows them by their names alone, as it knows the
+// scene's, and a reader takes two records of one name for one object.
+std::vector<KFbxObject*> LayerObjectsOutside(KFbxScene& scene) {
+    std::vector<KFbxObject*> outside;
+    std::unordered_set<const KFbxObject*> seen;
+    const auto add = [&](KFbxObject* object) {
+        if (object != nullptr && !scene.IsConnectedSrc(object) && seen.insert(object).second) {
+            outside.push_back(object);
+        }
+    };
+    for (int i = 0; i < scene.GetNodeCount(); ++i) {
+        const KFbxNode* node = scene.GetNode(i);
+        auto* geometry = node != nullptr ? dynamic_cast<KFbxGeometry*>(node->GetNodeAttribute()) : nullptr;
+        if (geometry == nullptr) continue;
+        for (int m = 0; m < geometry->GetMaterialCount(0); ++m) add(geometry->GetMaterial(m, 0));
+        for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+            const KFbxLayer* layer = geometry->GetLayer(l);
+            const KFbxLayerElementTexture* textures =
+                layer != nullptr ? layer->GetTexturesOfChannel(KFbxLayerElement::eDIFFUSE_TEXTURES) : nullptr;
+            if (textures == nullptr) continue;
+            for (int t = 0; t < textures->GetDirectArray().GetCount(); ++t) add(textures->GetDirectArray().GetAt(t));
+        }
+    }
+    return outside;
+}
+
 }  // namespace
 
 KFbxWriterFbx::KFbxWriterFbx(KFbxSdkManager& manager, KFbxIO* io) : KFbxWriterFbxCommon(manager, io) {}
@@ -91,7 +124,12 @@ bool KFbxWriterFbx::PreprocessScene(KFbxScene& scene) {
     if (mExportVersion == kPreparedVersion) {
         PrepareForVersion53(scene);
     }
-    MakeNamesUnique(scene);
+    const std::vector<KFbxObject*> outside = LayerObjectsOutside(scene);
+    const std::unordered_set<const KFbxObject*> isOutside(outside.begin(), outside.end());
+    mRenamedOutside.clear();
+    for (auto& renamed : MakeNamesUnique(scene, {}, outside)) {
+        if (isOutside.count(renamed.first) != 0) mRenamedOutside.push_back(std::move(renamed));
+    }
     return false;
 }
 
@@ -117,6 +155,8 @@ void KFbxWriterFbx::PrepareForVersion53(KFbxScene& scene) {
 
 bool KFbxWriterFbx::PostprocessScene(KFbxScene& scene) {
     RestoreNames(scene);
+    for (const auto& [object, name] : mRenamedOutside) object->SetName(name.Buffer());
+    mRenamedOutside.clear();
     return mExportVersion == kPreparedVersion;
 }
 

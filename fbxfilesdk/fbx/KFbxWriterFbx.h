@@ -20,6 +20,8 @@
 #include <fbxfilesdk/core/KString.h>
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace fbxsdk_2006_11_1 {
 
@@ -250,6 +252,9 @@ private:
     // pose held by the scene it holds would nest without end).
     static bool IsSceneBeingWritten(const KFbxScene* scene);
 
+    // The materials and textures outside the scene that this write renamed,
+    // each with the caller's name.
+    std::vector<std::pair<KFbxObject*, KString>> mRenamedOutside;
     std::unordered_map<const KFbxTexture*, TextureChannelRecord> mTextureChannels;
     std::unordered_map<const KFbxSurfaceMaterial*, MaterialChannelRecord> mMaterialChannels;
     // The media names of this write, for textures and camera backgrounds.

@@ -160,7 +160,8 @@ bool KFbxWriterFbxCommon::CreateFieldFile(const char* fileName, int fileVersion)
 void KFbxWriterFbxCommon::RememberNames(KFbxScene& scene) { mRenamed.Remember(scene); }
 
 std::vector<std::pair<KFbxObject*, KString>> KFbxWriterFbxCommon::MakeNamesUnique(
-    KFbxScene& scene, const std::unordered_set<const KFbxObject*>& standing) {
+    KFbxScene& scene, const std::unordered_set<const KFbxObject*>& standing,
+    const std::vector<KFbxObject*>& outside) {
     std::unordered_set<std::string> taken;
     KFbxNode* root = scene.GetRootNode();
     if (root != nullptr) {
@@ -192,6 +193,7 @@ std::vector<std::pair<KFbxObject*, KString>> KFbxWriterFbxCommon::MakeNamesUniqu
             naming.push_back(object);
         }
     }
+    naming.insert(naming.end(), outside.begin(), outside.end());
     // A clashing name takes the first free of name1, name2 and so on. Names
     // once taken stay taken, so each name goes on from the number after the
     // last it gave instead of from 1: many objects of one name (the unnamed

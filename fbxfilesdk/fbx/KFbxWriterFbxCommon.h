@@ -136,10 +136,12 @@ protected:
     // file knows its objects by name only, and two of one name would make
     // the references between them ambiguous. The objects that stand keep
     // their names, which the others then clash with; where none stand, the
-    // first object of a name keeps it. The objects renamed, each with the
-    // name it had.
+    // first object of a name keeps it. The objects outside the scene that
+    // the file names too come after the scene's. The objects renamed, each
+    // with the name it had.
     std::vector<std::pair<KFbxObject*, KString>> MakeNamesUnique(
-        KFbxScene& scene, const std::unordered_set<const KFbxObject*>& standing = {});
+        KFbxScene& scene, const std::unordered_set<const KFbxObject*>& standing = {},
+        const std::vector<KFbxObject*>& outside = {});
     // Gives back the names RememberNames saw to the objects the scene still
     // holds.
     void RestoreNames(KFbxScene& scene);

@@ -371,9 +371,35 @@ TEST_F(KFbxWriterFbxTest, TwoObjectsOfOneNameGetNamesOfTheirOwnInTheFileOnly) {
     for (const auto& [name, written] : more) {
         AddNode(name);
     }
+    // Materials and textures that only the layers hold are named with the
+    // scene's objects: a reader takes two records of one name for one.
+    std::vector<KFbxObject*> held;
+    for (const char* file : {"red.png", "blue.png"}) {
+        KFbxMesh* mesh = richscene::MakeMesh(mManager);
+        AddNode(file)->SetNodeAttribute(mesh);
+        KFbxTexture* texture = KFbxTexture::Create(mManager, "Twin");
+        texture->SetFileName(file);
+        KFbxSurfaceMaterial* material = KFbxSurfacePhong::Create(mManager, "Twin");
+        held.insert(held.end(), {texture, material});
+        auto* textures = new KFbxLayerElementTexture("textures");
+        auto* materials = new KFbxLayerElementMaterial("materials");
+        for (KFbxLayerElement* element : std::initializer_list<KFbxLayerElement*>{textures, materials}) {
+            element->SetMappingMode(KFbxLayerElement::eALL_SAME);
+        }
+        textures->GetDirectArray().Add(texture);
+        materials->GetDirectArray().Add(material);
+        mesh->CreateLayer();
+        mesh->GetLayer(0)->SetTextures(textures);
+        mesh->GetLayer(0)->SetMaterials(materials);
+    }
     const std::string path = mFolder / "twins.fbx";
     ASSERT_TRUE(Export(path, KFbxFileFormatRegistry::eFBX5_ASCII_WRITER)) << mLastError;
     const std::string records = RecordsOf(ReadText(path));
+    for (const char* head : {"Texture: \"Texture::Twin\" {", "Texture: \"Texture::Twin1\" {",
+                             "Material: \"Material::Twin\" {", "Material: \"Material::Twin1\" {"}) {
+        EXPECT_NE(records.find(head), std::string::npos) << head;
+    }
+    for (const KFbxObject* object : held) EXPECT_STREQ(object->GetName(), "Twin");
     // The second "Twin" takes the first free number, which moves the "Twin1"
     // met after it on.
     EXPECT_NE(RecordText(records, "Model: \"Model::Twin\"").find("\tChildren: \"Model::Twin1\"\n"), std::string::npos)
