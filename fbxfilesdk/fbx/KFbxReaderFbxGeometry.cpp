@@ -232,7 +232,7 @@ void KFbxReaderFbxPass::ReadTextureRecord(KFbxNode& node, const KString& prefixe
             return;
         }
         texture->SetTextureType(mFile.FieldReadSDefault("Type", "").Buffer());
-        const KString media = mFile.FieldReadSDefault("Media", "");
+        const KString media = ReadFileNameField("Media", WithoutPrefix(prefixedName));
         texture->SetMediaName(media.Buffer());
         const auto found = mMedia.find(std::string(media.Buffer()));
         if (found != mMedia.end()) {

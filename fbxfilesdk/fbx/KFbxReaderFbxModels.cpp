@@ -378,7 +378,7 @@ void KFbxReaderFbxPass::ReadCameraFields(KFbxCamera& camera) {
     camera.SetDefaultFieldOfViewY(ReadD(file, "FieldOfViewYProperty", camera.GetDefaultFieldOfViewY()));
     camera.SetDefaultOpticalCenterX(ReadD(file, "OpticalCenterXProperty", camera.GetDefaultOpticalCenterX()));
     camera.SetDefaultOpticalCenterY(ReadD(file, "OpticalCenterYProperty", camera.GetDefaultOpticalCenterY()));
-    const KString media = file.FieldReadSDefault("Media", "");
+    const KString media = ReadFileNameField("Media", KString(camera.GetName()));
     if (media.GetLen() > 0) {
         camera.SetBackgroundMediaName(media.Buffer());
         const auto found = mMedia.find(std::string(media.Buffer()));

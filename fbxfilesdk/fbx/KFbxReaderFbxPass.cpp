@@ -109,7 +109,9 @@ void KFbxReaderFbxPass::ReadMedia() {
                         // The content is extracted beside the file read when
                         // the file named is missing; the video names the file.
                         ReadVideoContents(*clip);
-                        MediaRecord& media = mMedia[std::string(name.Buffer())];
+                        // Known by all its bytes: a name cut at a NUL
+                        // would be another medium's.
+                        MediaRecord& media = mMedia[std::string(name.Buffer(), static_cast<std::size_t>(name.GetLen()))];
                         mScene.ConnectObject(clip);
                         media.mFileName = clip->GetFileName();
                         media.mRelativeFileName = clip->GetRelativeFileName();

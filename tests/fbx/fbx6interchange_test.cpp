@@ -438,15 +438,18 @@ TEST_F(MediaPathTest, ANameHoldingANulNamesNoFile) {
     KFbxTexture* texture = KFbxTexture::Create(mManager, "Top");
     texture->SetFileName((top + "#.png").c_str());
     AddNode(mManager, scene->GetRootNode(), "Box", richscene::MakeMesh(mManager))->ConnectSrc(texture);
-    for (const int format : {KFbxFileFormatRegistry::eFBX_BINARY_WRITER, KFbxFileFormatRegistry::eFBX5_BINARY_WRITER}) {
-        ASSERT_TRUE(Export(scene, Path("nul.fbx"), format));
-        std::string bytes = mFolder.Read("nul.fbx");
-        for (std::size_t at = bytes.find("tga#"); at != std::string::npos; at = bytes.find("tga#", at)) bytes[at + 3] = 0;
-        // Its trailer made anew over the change.
+    // The file's bytes changed, its trailer made anew over them.
+    const auto rewrite = [this](const std::string& bytes) {
         KCrcFile file;
         ASSERT_TRUE(file.OpenWithModeString(Path("nul.fbx").c_str(), "w+b"));
         ASSERT_EQ(file.Write(bytes.data(), static_cast<int>(bytes.size() - 4)), static_cast<int>(bytes.size() - 4));
         ASSERT_TRUE(file.Close());
+    };
+    for (const int format : {KFbxFileFormatRegistry::eFBX_BINARY_WRITER, KFbxFileFormatRegistry::eFBX5_BINARY_WRITER}) {
+        ASSERT_TRUE(Export(scene, Path("nul.fbx"), format));
+        std::string bytes = mFolder.Read("nul.fbx");
+        for (std::size_t at = bytes.find("tga#"); at != std::string::npos; at = bytes.find("tga#", at)) bytes[at + 3] = 0;
+        rewrite(bytes);
         KFbxScene* read = KFbxScene::Create(mManager, "");
         ASSERT_TRUE(Import(Path("nul.fbx"), read)) << mLastError;
         EXPECT_EQ(read->GetSrcObjectCount(KFbxVideo::ClassId), 1) << format;
@@ -455,6 +458,32 @@ TEST_F(MediaPathTest, ANameHoldingANulNamesNoFile) {
         }
         EXPECT_NE(mLastMessage.find("holds a NUL character: it names no file."), std::string::npos) << mLastMessage;
     }
+    // An FBX 5 texture names its file by its medium's name: cut at a NUL,
+    // that would be another medium's.
+    texture->SetFileName(top.c_str());
+    KFbxTexture* other = KFbxTexture::Create(mManager, "Topx");
+    other->SetFileName(mFolder.Write("topx.tga", "topx").c_str());
+    KFbxMesh* mesh = richscene::MakeMesh(mManager);
+    AddNode(mManager, scene->GetRootNode(), "Lid", mesh);
+    auto* textures = richscene::Fill(new KFbxLayerElementTexture(), "", KFbxLayerElement::eALL_SAME,
+                                     KFbxLayerElement::eDIRECT);
+    textures->GetDirectArray().Add(other);
+    mesh->CreateLayer();
+    mesh->GetLayer(0)->SetTextures(textures);
+    ASSERT_TRUE(Export(scene, Path("nul.fbx"), KFbxFileFormatRegistry::eFBX5_BINARY_WRITER));
+    std::string bytes = mFolder.Read("nul.fbx");
+    const std::size_t media = bytes.rfind(std::string("S\x04\0\0\0topx", 9));
+    ASSERT_NE(media, std::string::npos);
+    bytes[media + 8] = 0;
+    rewrite(bytes);
+    KFbxScene* read = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(Import(Path("nul.fbx"), read)) << mLastError;
+    const KFbxNode* lid = read->FindNodeByName(KString("Lid"));
+    ASSERT_NE(lid, nullptr);
+    const KFbxLayer* layer = static_cast<const KFbxMesh*>(lid->GetNodeAttribute())->GetLayer(0);
+    ASSERT_TRUE(layer != nullptr && layer->GetTextures() != nullptr);
+    EXPECT_STREQ(layer->GetTextures()->GetDirectArray().GetAt(0)->GetFileName(), "");
+    EXPECT_NE(mLastMessage.find("The Media of \"Topx\" holds a NUL character"), std::string::npos) << mLastMessage;
 }
 
 TEST_F(ReaderTest, AnIndependentReaderTokenizesOurAsciiFiles) {
