@@ -176,6 +176,9 @@ bool KFbxReaderColladaPass::ImportImage(xmlNode* image) {
         return true;
     }
     KString fileName(path.c_str());
+    // A name from the root is a clean name of this system, whatever steps
+    // and separators the URI spelt it with.
+    if (!KFbxIsRelativePath(fileName)) fileName = mDocumentFolder->FromRoot(fileName);
     KString relative = KFbxIsRelativePath(fileName) ? fileName : KFbxGetRelativePath(mWorkingFolder, fileName);
     // A relative name is relative to the document. A file the working
     // folder holds under it still wins, as it always has; one it lacks is

@@ -139,20 +139,17 @@ KFbxSurfaceMaterial* CreateMaterial(KFbxSdkManager& manager, const std::string& 
 // for writers run from any working folder and readers of other systems,
 // and the name as written is its relative name.
 // Where neither is there, it names the path beside the library, where the
-// library says the map is; but an absolute name (a drive's of other systems
-// too) stays as written.
+// library says the map is; but an absolute name stays the one written, clean
+// (a drive's of other systems as written).
 void SetTextureFile(KFbxTexture& texture, const std::string& library, const std::string& map) {
     std::string paths[2];
     const int count = ObjSearchPaths(library, map, paths);
     int found = 0;
     while (found < count && !qalimor::os::CanReadRegularFile(paths[found].c_str())) ++found;
     const bool relative = KFbxIsRelativePath(KString(map.c_str()));
-    if (found == count && !relative) {
-        texture.SetFileName(map.c_str());
-        return;
-    }
-    const std::string fromRoot = ObjPathFromRoot(paths[found < count ? found : count - 1]);
-    texture.SetFileName(KFbxDocumentFolder(KString()).FromRoot(KString(fromRoot.c_str())).Buffer());
+    const std::string named =
+        found == count && !relative ? map : ObjPathFromRoot(paths[found < count ? found : count - 1]);
+    texture.SetFileName(KFbxDocumentFolder(KString()).FromRoot(KString(named.c_str())).Buffer());
     if (relative) texture.SetRelativeFileName(map.c_str());
 }
 

@@ -267,6 +267,7 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
         "<image id=\"s\"><init_from>./tex//both.tga</init_from></image>"
         "<image id=\"t\"><init_from>file://" + beside + "wood.tga%00.png</init_from></image>"
         "<image id=\"u\"><init_from>./tex/wood.tga%00.png</init_from></image>"
+        "<image id=\"v\"><init_from>file://" + beside + "..\\..%5Ctex/./top.tga</init_from></image>"
         "</library_images><library_effects><effect id=\"fx\"><profile_COMMON><technique sid=\"t\"><lambert>"
         "<diffuse><texture texture=\"e\" texcoord=\"uv\"/></diffuse>"
         "<ambient><texture texture=\"a\" texcoord=\"uv\"><extra><technique profile=\"MAYA\"><blend_mode>MIX"
@@ -280,7 +281,7 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
         "<texture texture=\"o\" texcoord=\"uv\"/><texture texture=\"p\" texcoord=\"uv\"/>"
         "<texture texture=\"q\" texcoord=\"uv\"/><texture texture=\"r\" texcoord=\"uv\"/>"
         "<texture texture=\"s\" texcoord=\"uv\"/><texture texture=\"t\" texcoord=\"uv\"/>"
-        "<texture texture=\"u\" texcoord=\"uv\"/></emission>"
+        "<texture texture=\"u\" texcoord=\"uv\"/><texture texture=\"v\" texcoord=\"uv\"/></emission>"
         "</lambert></technique></profile_COMMON></effect></library_effects><library_materials/>"),
         "models/car.dae"));
     EXPECT_STREQ(Named<KFbxTexture>("a")->GetFileName(), "maps/./wood.tga");
@@ -309,6 +310,7 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
                                              std::tuple{"q", scratch + "/tex/top.tga", "..\\tex\\top.tga"},
                                              std::tuple{"r", scratch + "/models/tex/wood.tga", "l/../tex/wood.tga"},
                                              std::tuple{"s", cwd + "/tex/both.tga", "tex//both.tga"},
+                                             std::tuple{"v", scratch + "/tex/top.tga", "../tex/top.tga"},
                                              // A NUL would cut the name for another file.
                                              std::tuple{"t", std::string(), ""},
                                              std::tuple{"u", std::string(), ""}}) {

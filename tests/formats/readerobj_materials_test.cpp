@@ -210,23 +210,24 @@ TEST_F(ObjMaterialTest, MapFilesAreFoundAsLibrariesAreAndNamedFromTheRoot) {
     Write("models/scene.obj", "mtllib lib.mtl\n" + std::string(kTwoQuads) + "usemtl m\nf 1 2 3\n");
     std::filesystem::current_path(mFolder.Path() / "work");
     const std::string scratch = std::filesystem::current_path().parent_path().string();
-    // map_Kd's name; the file name after the scratch folder's, or null for the name; the relative name. A
-    // file is named clean, found or not.
-    const char* const rows[][3] = {{"shared.tga", "/work/shared.tga", "shared.tga"},
-                                   {"tex\\none.tga", "/models/tex/none.tga", "tex\\none.tga"},
-                                   {"..\\tex\\gone.tga", "/tex/gone.tga", "..\\tex\\gone.tga"},
-                                   {"-s 1 1 1 a.tga", "/models/-s 1 1 1 a.tga", "-s 1 1 1 a.tga"},
-                                   {"tex\\top.tga", "/models/tex/top.tga", "tex\\top.tga"},
-                                   {"..\\models\\shared.tga", "/models/shared.tga", "..\\models\\shared.tga"},
-                                   {"/nowhere/a.tga", nullptr, ""},
-                                   {"C:\\maps\\a.tga", nullptr, ""}};
-    for (const auto& row : rows) {
-        Write("models/lib.mtl", std::string("newmtl m\nmap_Kd ") + row[0] + "\n");
+    // map_Kd's name; the file name; the relative name. A file is named
+    // clean, found or not, a drive's name of other systems excepted.
+    const std::string rows[][3] = {{"shared.tga", scratch + "/work/shared.tga", "shared.tga"},
+                                   {"tex\\none.tga", scratch + "/models/tex/none.tga", "tex\\none.tga"},
+                                   {"..\\tex\\gone.tga", scratch + "/tex/gone.tga", "..\\tex\\gone.tga"},
+                                   {"-s 1 1 1 a.tga", scratch + "/models/-s 1 1 1 a.tga", "-s 1 1 1 a.tga"},
+                                   {"tex\\top.tga", scratch + "/models/tex/top.tga", "tex\\top.tga"},
+                                   {"..\\models\\shared.tga", scratch + "/models/shared.tga", "..\\models\\shared.tga"},
+                                   {"/nowhere/a.tga", "/nowhere/a.tga", ""},
+                                   {"/nowhere/..\\gone\\.\\a.tga", "/gone/a.tga", ""},
+                                   {"C:\\maps\\a.tga", "C:\\maps\\a.tga", ""}};
+    for (const auto& [map, file, relative] : rows) {
+        Write("models/lib.mtl", "newmtl m\nmap_Kd " + map + "\n");
         mScene->Clear();
         ASSERT_TRUE(Import("../models/scene.obj"));
         const KFbxTexture* texture = Mesh("default")->GetTexture(0);
-        EXPECT_EQ(texture->GetFileName(), row[1] ? scratch + row[1] : row[0]);
-        EXPECT_STREQ(texture->GetRelativeFileName(), row[2]) << row[0];
+        EXPECT_EQ(texture->GetFileName(), file);
+        EXPECT_EQ(texture->GetRelativeFileName(), relative) << map;
     }
     // Read to its first NUL, a name would be another file's: one that holds
     // a NUL names none, for a map as for a library.
