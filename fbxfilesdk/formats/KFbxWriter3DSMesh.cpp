@@ -330,7 +330,8 @@ void KFbxWriter3DS::SetMaterialColours(material3ds& record, const KFbxSurfaceMat
 void KFbxWriter3DS::SetTextureMap(texturemap3ds& map, const KFbxTexture& texture, int number,
                                   const std::string& material) {
     const char* fileName = texture.GetFileName();
-    std::string name = MapFileName(CopyTextureFile(fileName).c_str());
+    const std::string copy = CopyTextureFile(fileName);
+    std::string name = MapFileName(copy.c_str());
     if (name.empty()) {
         name = "Tex" + Decimal(number);
         const KString bare = KFbxExtractFileName(KString(fileName), true);
@@ -341,7 +342,9 @@ void KFbxWriter3DS::SetTextureMap(texturemap3ds& map, const KFbxTexture& texture
         mMessage += "\" in material \"";
         mMessage += material.c_str();
         mMessage += "\" by \"";
-        mMessage += fileName;
+        // A numbered copy is named by its path: beside the written file,
+        // the texture's own name is another image.
+        mMessage += copy != bare.Buffer() ? (std::filesystem::path(mFileName).parent_path() / copy).c_str() : fileName;
         mMessage += "\" for proper work\n\n";
     }
     SetName(map.name, name.substr(0, kMapNameLength));

@@ -774,6 +774,11 @@ TEST_F(Writer3dsRoundTripTest, Lib3dsFindsEachMeshsOwnTextureUnderOneName) {
          {{"a/diffuse.png", "diffuse1.png"}, {"b/diffuse.png", "diffuse2.png"}},
          "",
          {"out/diffuse.png"}},
+        // A long name's numbered copy is the file the message names.
+        {{{"a/weathered_oak.tga", "a"}, {"out/weathered_oak.tga", "?"}},
+         {{"a/weathered_oak.tga", "Tex0"}},
+         "Texture name file: \"weathered_oak.tga\" is too long.\nChange manually texture name: \"Tex0\" in material "
+         "\"1.Mat0Tex0\" by \"" + Path("out/weathered_oak1.tga") + "\" for proper work\n\n"},
         {taken("diffuse", "diffuse", ".png"),
          {{"a/diffuse.png", "diffus10.png"}, {"b/diffuse.png", "diffus11.png"}},
          ""},

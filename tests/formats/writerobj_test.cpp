@@ -903,6 +903,14 @@ TEST_F(ObjWriterTest, HostileScenesWriteWithoutAnExtraStatementAndSayWhatChanged
          8,
          {"map_Kd pipe.tga\n"},
          {"texture file \"" + fifo + "\" is not copied: not a regular file"}},
+        {"a texture that names no file",
+         [this] {
+             AddCube("box", KFbxVector4(0, 0, 0, 0));
+             mTexture->Reset();
+         },
+         8,
+         {"\nnewmtl red_brick\nKa "},
+         {"The texture \"bricks\" of material \"red_brick\" names no file; no map_Kd is written for it.\n"}},
         {"a link where the copy would go, to a file outside",
          [this] {
              AddCube("box", KFbxVector4(0, 0, 0, 0));
