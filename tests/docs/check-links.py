@@ -8,21 +8,24 @@ import sys
 
 root = pathlib.Path(sys.argv[1])
 pages = [root / "README.md", *sorted((root / "docs").glob("*.md"))]
-link = re.compile(r"\[[^\]]*\]\(([^)\s]+)\)")
+link = re.compile(r"\[(?:\\.|[^\]\\])*\]\(\s*([^)\s]+)[^)]*\)")
+heading = re.compile(r"#{1,6}(\s|$)")
 code_span = re.compile(r"(`+).+?\1")
 
 
 def prose(page):
-    """The lines of the page, those of code blocks as blank ones."""
-    inside = False
+    """The lines of the page, those of code blocks as blank ones (an
+    indented line only after a blank one: within a paragraph it goes on
+    with the paragraph)."""
+    inside, previous = False, ""
     for line in page.read_text(encoding="utf-8").splitlines():
         if line.startswith("```"):
             inside = not inside
-            yield ""
-        elif inside or line.startswith("    "):
-            yield ""
-        else:
-            yield line
+            line = ""
+        elif inside or (line.startswith("    ") and not previous.strip()):
+            line = ""
+        previous = line
+        yield line
 
 
 def paragraphs(page):
@@ -30,9 +33,12 @@ def paragraphs(page):
     row each one of their own), its lines joined, so that a link whose text
     runs over two lines is one, and without its code spans, which hold no
     link."""
-    lines = []
+    lines, row = [], False
     for line in [*prose(page), ""]:
-        alone = line.startswith(("#", "|"))
+        # A table's row stands alone where it starts a block or follows a
+        # row; within a paragraph, a line beginning with '|' goes on with it.
+        row = line.startswith("|") and (row or not lines)
+        alone = row or heading.match(line) is not None
         if lines and (alone or not line.strip()):
             yield code_span.sub("", " ".join(lines))
             lines = []
@@ -45,9 +51,9 @@ def paragraphs(page):
 def anchors(page):
     found, seen = set(), {}
     for line in prose(page):
-        heading = re.match(r"#+\s+(.*)", line)
-        if heading:
-            slug = re.sub(r"[^\w\- ]", "", heading.group(1).strip().lower()).replace(" ", "-")
+        title = re.match(r"#+\s+(.*)", line)
+        if title:
+            slug = re.sub(r"[^\w\- ]", "", title.group(1).strip().lower()).replace(" ", "-")
             count = seen.get(slug, 0)
             seen[slug] = count + 1
             found.add(slug if count == 0 else f"{slug}-{count}")
