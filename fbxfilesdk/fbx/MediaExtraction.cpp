@@ -115,11 +115,9 @@ MediaExtraction::Way MediaExtraction::Judge(const std::string& path, bool overCo
     // Judged at each step of the walk, on the folder it holds, wherever the
     // file read lies and by whatever name it was read.
     bool refused = false;
-    const auto check = [&](const qalimor::os::Folder& in, const std::string& name, qalimor::os::NameKind kind,
-                           const qalimor::os::FileIdentity& what) {
-        qalimor::os::FileIdentity folder;
-        refused = !qalimor::os::IdentityOf(in.Descriptor(), folder);
-        if (!refused && (folder.permissions & 0002) != 0) {
+    const auto check = [&](const qalimor::os::Folder&, const qalimor::os::FileIdentity& folder, const std::string& name,
+                           qalimor::os::NameKind kind, const qalimor::os::FileIdentity& what) {
+        if ((folder.permissions & 0002) != 0) {
             refused = kind == qalimor::os::NameKind::eNone ||
                       (!qalimor::os::IsProcessOwn(what) && (overContent || what.owner != mFileFolder.FileOwner()));
         }

@@ -70,9 +70,11 @@ std::FILE* OpenFile(const char* path, const char* mode) {
     return stream;
 }
 
-bool IdentityOf(int descriptor, FileIdentity& identity) {
+bool IdentityOf(int descriptor, FileIdentity& identity, unsigned* type) {
     struct stat info;
-    return fstat(descriptor, &info) == 0 && IdentityFrom(info, identity);
+    if (fstat(descriptor, &info) != 0) return false;
+    if (type != nullptr) *type = static_cast<unsigned>(info.st_mode & S_IFMT);
+    return IdentityFrom(info, identity);
 }
 
 bool IdentityOfName(int folder, const char* name, FileIdentity& identity, unsigned* type) {

@@ -23,9 +23,10 @@ struct FileIdentity {
     std::uint64_t size = 0;
 };
 
-// The identity of the file open as descriptor; false with errno set, the
-// identity untouched.
-bool IdentityOf(int descriptor, FileIdentity& identity);
+// The identity of the file open as descriptor, and in type, where given,
+// the bits of its mode that tell what it is, from the same look; false with
+// errno set, the identity untouched.
+bool IdentityOf(int descriptor, FileIdentity& identity, unsigned* type = nullptr);
 // The identity of what has the name in the folder open as descriptor folder,
 // a link counting as itself, and in type, where given, the bits of its mode
 // that tell what it is (a regular file, a link...), from the same look;

@@ -251,7 +251,14 @@ bool Folder::OpenHolderOfTarget(const char* path, std::string& name, const WalkC
         return false;
     }
     const std::string native = NativePath(path);
-    mDescriptor = open(native[0] == '/' ? "/" : ".", kFolderFlags);
+    // What the folder held is, for the check, from the look that went into it.
+    FileIdentity here;
+    const auto openStart = [&](const char* start) {
+        Close();
+        mDescriptor = open(start, kFolderFlags);
+        if (mDescriptor >= 0 && !qalimor::os::IdentityOf(mDescriptor, here)) Close();
+    };
+    openStart(native[0] == '/' ? "/" : ".");
     std::vector<std::string> names;
     PushNames(native[0] == '/' ? native.substr(1) : native, names);
     int failure = 0;
@@ -266,11 +273,12 @@ bool Folder::OpenHolderOfTarget(const char* path, std::string& name, const WalkC
         if (part.empty() || part == ".") continue;
         // Looked at as it is, never followed by the system.
         const int next = openat(mDescriptor, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        struct stat info;
-        if (next < 0 || fstat(next, &info) != 0) {
+        FileIdentity what;
+        unsigned type = 0;
+        if (next < 0 || !qalimor::os::IdentityOf(next, what, &type)) {
             failure = errno;
             if (next >= 0) close(next);
-            if (failure == ENOENT && check && !check(*this, part, NameKind::eNone, FileIdentity())) {
+            if (failure == ENOENT && check && !check(*this, here, part, NameKind::eNone, FileIdentity())) {
                 failure = EACCES;
                 break;
             }
@@ -281,37 +289,33 @@ bool Folder::OpenHolderOfTarget(const char* path, std::string& name, const WalkC
             }
             break;
         }
-        if (check) {
-            FileIdentity what;
-            if (!qalimor::os::IdentityOf(next, what) ||
-                !check(*this, part, KindOfType(static_cast<unsigned>(info.st_mode & S_IFMT)), what)) {
-                close(next);
-                failure = EACCES;
-                break;
-            }
+        if (check && !check(*this, here, part, KindOfType(type), what)) {
+            close(next);
+            failure = EACCES;
+            break;
         }
-        if (!S_ISLNK(info.st_mode)) {
+        if (!S_ISLNK(type)) {
             if (last) {
                 close(next);
                 name = part;
                 return true;
             }
-            if (!S_ISDIR(info.st_mode)) {
+            if (!S_ISDIR(type)) {
                 close(next);
                 failure = ENOTDIR;
                 break;
             }
             close(mDescriptor);
             mDescriptor = next;
+            here = what;
             continue;
         }
-        FileIdentity folder;
         std::string text;
         if (++links > kMaxLinks) {
             failure = ELOOP;
-        } else if (!qalimor::os::IdentityOf(mDescriptor, folder) || !ReadLinkOf(next, text)) {
+        } else if (!ReadLinkOf(next, text)) {
             failure = errno;
-        } else if (!StickyFolderAllows(folder, static_cast<std::uint32_t>(info.st_uid))) {
+        } else if (!StickyFolderAllows(here, what.owner)) {
             failure = EACCES;
         } else if (text.empty()) {
             failure = ENOENT;
@@ -321,8 +325,7 @@ bool Folder::OpenHolderOfTarget(const char* path, std::string& name, const WalkC
         // The link's names come before the rest, from the root for a link
         // that starts there, else from the link's own folder.
         if (text[0] == '/') {
-            close(mDescriptor);
-            mDescriptor = open("/", kFolderFlags);
+            openStart("/");
             text.erase(0, 1);
         }
         PushNames(text, names);
