@@ -122,10 +122,11 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
 KString KFbxReaderFbx6Pass::KeptName(const KString& fileName, bool overContent) const {
     // A name whose way the read refuses would hand what is at its end, now
     // or once someone puts it there, to whatever opens the name next, an
-    // export's copy say: it is not kept.
-    if (mExtraction == nullptr || KFbxIsSharePath(fileName) ||
-        mExtraction->Judge(DocumentFolder().FromRoot(fileName).Buffer(), overContent) !=
-            MediaExtraction::Way::eRefused) {
+    // export's copy say: it is not kept. A name that is no path of this
+    // system from its root (a share's, a drive's) leads nowhere here.
+    const KString fromRoot = DocumentFolder().FromRoot(fileName);
+    if (mExtraction == nullptr || KFbxIsSharePath(fileName) || fromRoot.Buffer()[0] != '/' ||
+        mExtraction->Judge(fromRoot.Buffer(), overContent) != MediaExtraction::Way::eRefused) {
         return fileName;
     }
     if (mMessages != nullptr) {

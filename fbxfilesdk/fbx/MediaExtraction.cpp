@@ -115,8 +115,8 @@ MediaExtraction::Way MediaExtraction::Judge(const std::string& path, bool overCo
     // Judged at each step of the walk, on the folder it holds, wherever the
     // file read lies and by whatever name it was read.
     bool refused = false;
-    const auto check = [&](const qalimor::os::Folder&, const qalimor::os::FileIdentity& folder, const std::string& name,
-                           qalimor::os::NameKind kind, const qalimor::os::FileIdentity& what) {
+    const auto check = [&](const qalimor::os::FileIdentity& folder, const std::string& name, qalimor::os::NameKind kind,
+                           const qalimor::os::FileIdentity& what) {
         if ((folder.permissions & 0002) != 0) {
             refused = kind == qalimor::os::NameKind::eNone ||
                       (!qalimor::os::IsProcessOwn(what) && (overContent || what.owner != mFileFolder.FileOwner()));

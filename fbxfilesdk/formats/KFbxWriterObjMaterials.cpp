@@ -104,18 +104,20 @@ void KFbxWriterObj::WriteMaterial(const MaterialEntry& entry) {
     if (mMtlFile == nullptr) return;
     std::string block = "\nnewmtl " + entry.mName + "\n";
     const KFbxTexture* texture = entry.mTexture;
-    const char* source = texture != nullptr ? texture->GetFileName() : nullptr;
-    if (texture != nullptr && texture->GetTextureUse() == KFbxTexture::eSTANDARD && (source == nullptr || *source == 0)) {
-        // A map's line names a file: "_" would name one beside the library.
-        mMessage += "The texture \"";
-        mMessage += texture->GetName();
-        mMessage += "\" of material \"";
-        mMessage += entry.mName.c_str();
-        mMessage += "\" names no file; no map_Kd is written for it.\n";
-    } else if (texture != nullptr && texture->GetTextureUse() == KFbxTexture::eSTANDARD) {
-        // The line names the copy beside the file, whether or not the copy worked.
-        const std::string name = WrittenName(std::string(ObjFileNamePart(source)).c_str(), "texture file");
-        block += "map_Kd " + CopyTextureFile(source, name) + "\n";
+    if (texture != nullptr && texture->GetTextureUse() == KFbxTexture::eSTANDARD) {
+        const char* source = texture->GetFileName();
+        if (source == nullptr || *source == 0) {
+            // A map's line names a file: "_" would name one beside the library.
+            mMessage += "The texture \"";
+            mMessage += texture->GetName();
+            mMessage += "\" of material \"";
+            mMessage += entry.mName.c_str();
+            mMessage += "\" names no file; no map_Kd is written for it.\n";
+        } else {
+            // The line names the copy beside the file, whether or not the copy worked.
+            const std::string name = WrittenName(std::string(ObjFileNamePart(source)).c_str(), "texture file");
+            block += "map_Kd " + CopyTextureFile(source, name) + "\n";
+        }
     }
     int notFinite = 0;
     const KFbxSurfaceMaterial* material = entry.mMaterial;

@@ -278,7 +278,7 @@ bool Folder::OpenHolderOfTarget(const char* path, std::string& name, const WalkC
         if (next < 0 || !qalimor::os::IdentityOf(next, what, &type)) {
             failure = errno;
             if (next >= 0) close(next);
-            if (failure == ENOENT && check && !check(*this, here, part, NameKind::eNone, FileIdentity())) {
+            if (failure == ENOENT && check && !check(here, part, NameKind::eNone, FileIdentity())) {
                 failure = EACCES;
                 break;
             }
@@ -289,7 +289,7 @@ bool Folder::OpenHolderOfTarget(const char* path, std::string& name, const WalkC
             }
             break;
         }
-        if (check && !check(*this, here, part, KindOfType(type), what)) {
+        if (check && !check(here, part, KindOfType(type), what)) {
             close(next);
             failure = EACCES;
             break;

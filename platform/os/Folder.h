@@ -60,16 +60,15 @@ public:
     // The name given is no link, and may be free. False with errno set:
     // ELOOP past 40 links, EISDIR for a path that names a folder.
     // Where a check is given, it is asked about every name the walk looks
-    // up, before going through it or taking it: the folder that has it
-    // (this Folder, open there) and what that folder is, the name, and what
-    // has it, a link counting as itself; a name that nothing has, eNone with
-    // an empty identity. One
+    // up, before going through it or taking it: what the folder that has it
+    // is (this Folder, open there), the name, and what has it, a link
+    // counting as itself; a name that nothing has, eNone with an empty
+    // identity. One
     // it refuses fails the call with EACCES. So what the walk goes through
     // is judged by what it is, whichever way the path spells it, and on the
     // very folders the walk holds.
     using WalkCheck =
-        std::function<bool(const Folder& in, const FileIdentity& folder, const std::string& name, NameKind kind,
-                           const FileIdentity& what)>;
+        std::function<bool(const FileIdentity& folder, const std::string& name, NameKind kind, const FileIdentity& what)>;
     bool OpenHolderOfTarget(const char* path, std::string& name, const WalkCheck& check = {});
     // Opens the folder of the name in parent, made when missing with the
     // mode (less the umask), its bits for its group only once its group is

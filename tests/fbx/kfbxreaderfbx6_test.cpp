@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -792,20 +793,31 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
         EXPECT_EQ(savedBytesOf(Path("named.fbx")), "saved where extracted");
         // A record that carries nothing and names a file not there yet in
         // their folder keeps no name of it, whatever name the model is read
-        // by: the next export would copy what they put there.
+        // by: the next export would copy what they put there. A drive's name
+        // is no path of this machine, even read from a folder all may write.
         KFbxScene* late = KFbxScene::Create(mManager, "");
-        KFbxTexture* texture = KFbxTexture::Create(mManager, "Late");
-        texture->SetFileName((folder + "/late.tif").c_str());
-        richscene::AddNode(mManager, late->GetRootNode(), "Box", richscene::MakeMesh(mManager))->ConnectSrc(texture);
+        KFbxNode* box = richscene::AddNode(mManager, late->GetRootNode(), "Box", richscene::MakeMesh(mManager));
+        for (const auto& [name, file] : {std::pair{"Late", folder + "/late.tif"}, {"Drive", "C:\\maps\\late.tif"}}) {
+            KFbxTexture* texture = KFbxTexture::Create(mManager, name);
+            texture->SetFileName(file.c_str());
+            box->ConnectSrc(texture);
+        }
         ASSERT_TRUE(Export(late, Path("model/late.fbx"), KFbxFileFormatRegistry::eFBX_ASCII_WRITER));
         std::filesystem::create_symlink(Path("model/late.fbx"), Path("late.fbx"));
+        const std::filesystem::path working = std::filesystem::current_path();
+        std::filesystem::current_path(Path("model"));
         for (const char* name : {"model/late.fbx", "late.fbx"}) {
             KFbxScene* read = KFbxScene::Create(mManager, "");
             EXPECT_TRUE(Import(Path(name), read)) << mLastError;
-            ASSERT_EQ(read->GetTextureCount(), 1) << name;
-            EXPECT_STREQ(read->GetTexture(0)->GetFileName(), "") << name;
+            std::map<std::string, std::string> files;
+            for (int i = 0; i < read->GetTextureCount(); ++i) {
+                files[read->GetTexture(i)->GetName()] = read->GetTexture(i)->GetFileName();
+            }
+            EXPECT_EQ(files, (std::map<std::string, std::string>{{"Drive", "C:\\maps\\late.tif"}, {"Late", ""}}))
+                << name;
             EXPECT_NE(mLastMessage.find("late.tif\" is not taken"), std::string::npos) << mLastMessage;
         }
+        std::filesystem::current_path(working);
         std::filesystem::permissions(Path("model"), std::filesystem::perms(0755));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directory(folder);
