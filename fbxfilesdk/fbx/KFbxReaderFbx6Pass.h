@@ -149,12 +149,14 @@ protected:
     // its result.
     KString FoundFileName(const KString& fileName, const KString& relativeName, bool& there) const;
     // The file a record's file name names, from the root, where this
-    // process may read it and the trust lets it take it; empty where not.
-    KString TakenFile(const KString& fileName, const KFbxDocumentFolder::FileTrust& trust) const;
+    // process may read it and the read takes it (MediaFolderTrust, or with
+    // overContent CarriedContentTrust); empty where not. refused: whether
+    // the read refuses the way to it, whether or not a file is there, from
+    // the same look.
+    KString TakenFile(const KString& fileName, bool overContent, bool& refused) const;
     // The name a record gives a file that is nowhere, kept as written; none,
-    // with a message, where the read refuses the way to it (whether or not a
-    // file is there), as it would refuse a file there for such a record.
-    KString KeptName(const KString& fileName, bool overContent) const;
+    // with a message, where the read refused the way to it.
+    KString KeptName(const KString& fileName, bool refused) const;
     // Which files the read takes: none whose way goes through a name
     // another user made in a folder all may write, unless the file read is
     // theirs, nor, beside a file in a folder all may write, through a media

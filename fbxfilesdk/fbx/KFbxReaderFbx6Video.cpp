@@ -106,29 +106,25 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
         }
     }
     const bool overContent = mCarriedFiles.count(fileName.Buffer()) != 0;
-    const KFbxDocumentFolder::FileTrust trust = overContent ? CarriedContentTrust() : MediaFolderTrust();
-    KString found = TakenFile(fileName, trust);
+    bool refused = false;
+    KString found = TakenFile(fileName, overContent, refused);
     there = !found.IsEmpty();
     if (!there && !mFile.GetFileName().IsEmpty()) {
-        const KString beside = DocumentFolder().Find(relativeName, trust);
+        const KString beside =
+            DocumentFolder().Find(relativeName, overContent ? CarriedContentTrust() : MediaFolderTrust());
         there = !beside.IsEmpty();
         if (there) found = beside;
     }
-    if (!there) found = KeptName(fileName, overContent);
+    if (!there) found = KeptName(fileName, refused);
     mFound.push_back(FoundFile{fileName, relativeName, found, there});
     return found;
 }
 
-KString KFbxReaderFbx6Pass::KeptName(const KString& fileName, bool overContent) const {
+KString KFbxReaderFbx6Pass::KeptName(const KString& fileName, bool refused) const {
     // A name whose way the read refuses would hand what is at its end, now
     // or once someone puts it there, to whatever opens the name next, an
-    // export's copy say: it is not kept. A name that is no path of this
-    // system from its root (a share's, a drive's) leads nowhere here.
-    const KString fromRoot = DocumentFolder().FromRoot(fileName);
-    if (mExtraction == nullptr || KFbxIsSharePath(fileName) || fromRoot.Buffer()[0] != '/' ||
-        mExtraction->Judge(fromRoot.Buffer(), overContent) != MediaExtraction::Way::eRefused) {
-        return fileName;
-    }
+    // export's copy say: it is not kept.
+    if (!refused) return fileName;
     if (mMessages != nullptr) {
         *mMessages += KString("The file \"") + fileName +
                       "\" is not taken: the way to it goes through a media folder or a link that is not the reader's own, or "
@@ -152,19 +148,26 @@ bool KFbxReaderFbx6Pass::RefusesFileName(const KString& name, const char* field,
     return true;
 }
 
-KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, const KFbxDocumentFolder::FileTrust& trust) const {
+KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, bool overContent, bool& refused) const {
+    refused = false;
     // A file named that this process cannot read is no texture to it, while
     // a copy beside the file read may be. Only its status and the process's
     // rights tell: opening a name a file gives could be a FIFO's writer
     // released or a terminal taken. A share's file is none of this
     // machine's, whatever file here has its path.
     if (KFbxIsSharePath(fileName)) return KString();
-    if (!trust && !qalimor::os::CanReadRegularFile(fileName.Buffer())) return KString();
+    const bool judged = mExtraction != nullptr && mExtraction->IsActive();
+    if (!judged && !qalimor::os::CanReadRegularFile(fileName.Buffer())) return KString();
     // Named from the root, and clean, so that a writer measures it from the
     // file it writes wherever the working folder is then, and other
     // programs follow it.
     const KString found = DocumentFolder().FromRoot(fileName);
-    return !trust || trust(found.Buffer()) ? found : KString();
+    if (!judged) return found;
+    const MediaExtraction::Way way = mExtraction->Judge(found.Buffer(), overContent);
+    // A name that is no path of this system from its root (a drive's) leads
+    // nowhere here, whatever the walk from the working folder met.
+    refused = way == MediaExtraction::Way::eRefused && found.Buffer()[0] == '/';
+    return way == MediaExtraction::Way::eTaken ? found : KString();
 }
 
 KFbxDocumentFolder::FileTrust KFbxReaderFbx6Pass::MediaFolderTrust() const {
@@ -243,8 +246,8 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
         // stands in for one that is gone, that it may not read, or that lies
         // in a media folder others made or behind another user's name in a
         // folder all may write.
-        const KFbxDocumentFolder::FileTrust trust = carried ? CarriedContentTrust() : KFbxDocumentFolder::FileTrust();
-        const KString taken = carried ? TakenFile(fileName, trust) : KString();
+        bool refused = false;
+        const KString taken = carried ? TakenFile(fileName, true, refused) : KString();
         bool extracted = false;
         if (!taken.IsEmpty()) {
             fileName = taken;
@@ -277,7 +280,7 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
                 mFoundNext = 0;
             }
         }
-        if (carried && taken.IsEmpty() && !extracted) fileName = KeptName(fileName, true);
+        if (carried && taken.IsEmpty() && !extracted) fileName = KeptName(fileName, refused);
         mFile.FieldReadEnd();
     }
     // The content a record carries is the medium its file name no longer

@@ -356,7 +356,7 @@ TEST_F(MediaPathTest, NamesThroughTwoLinksAreTwoMedia) {
     std::filesystem::current_path(mFolder.Path());
     const int formats[] = {KFbxFileFormatRegistry::eFBX_BINARY_WRITER, KFbxFileFormatRegistry::eFBX_ASCII_WRITER,
                            KFbxFileFormatRegistry::eFBX5_BINARY_WRITER, KFbxFileFormatRegistry::eFBX5_ASCII_WRITER};
-    for (const std::string from : {mFolder.Path().string() + "/", std::string()}) {
+    for (const std::string& from : {mFolder.Path().string() + "/", std::string()}) {
         for (const int format : formats) {
             SCOPED_TRACE((from.empty() ? "relative, format " : "absolute, format ") + std::to_string(format));
             KFbxScene* scene = KFbxScene::Create(mManager, "");
