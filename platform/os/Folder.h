@@ -63,10 +63,9 @@ public:
     // up, before going through it or taking it: what the folder that has it
     // is (this Folder, open there), the name, and what has it, a link
     // counting as itself; a name that nothing has, eNone with an empty
-    // identity. One
-    // it refuses fails the call with EACCES. So what the walk goes through
-    // is judged by what it is, whichever way the path spells it, and on the
-    // very folders the walk holds.
+    // identity. One it refuses fails the call with EACCES. So what the walk
+    // goes through is judged by what it is, whichever way the path spells
+    // it, and on the very folders the walk holds.
     using WalkCheck =
         std::function<bool(const FileIdentity& folder, const std::string& name, NameKind kind, const FileIdentity& what)>;
     bool OpenHolderOfTarget(const char* path, std::string& name, const WalkCheck& check = {});
