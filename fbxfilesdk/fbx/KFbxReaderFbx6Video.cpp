@@ -164,9 +164,7 @@ KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, bool overContent,
     const KString found = DocumentFolder().FromRoot(fileName);
     if (!judged) return found;
     const MediaExtraction::Way way = mExtraction->Judge(found.Buffer(), overContent);
-    // A name that is no path of this system from its root (a drive's) leads
-    // nowhere here, whatever the walk from the working folder met.
-    refused = way == MediaExtraction::Way::eRefused && found.Buffer()[0] == '/';
+    refused = way == MediaExtraction::Way::eRefused;
     return way == MediaExtraction::Way::eTaken ? found : KString();
 }
 

@@ -793,8 +793,9 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
         EXPECT_EQ(savedBytesOf(Path("named.fbx")), "saved where extracted");
         // A record that carries nothing and names a file not there yet in
         // their folder keeps no name of it, whatever name the model is read
-        // by: the next export would copy what they put there. A drive's name
-        // is no path of this machine, even read from a folder all may write.
+        // by: the next export would copy what they put there. A drive's name,
+        // which this system reads as one from the working folder, is kept
+        // only where that folder is no one else's to fill.
         KFbxScene* late = KFbxScene::Create(mManager, "");
         KFbxNode* box = richscene::AddNode(mManager, late->GetRootNode(), "Box", richscene::MakeMesh(mManager));
         for (const auto& [name, file] : {std::pair{"Late", folder + "/late.tif"}, {"Drive", "C:\\maps\\late.tif"}}) {
@@ -804,20 +805,29 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
         }
         ASSERT_TRUE(Export(late, Path("model/late.fbx"), KFbxFileFormatRegistry::eFBX_ASCII_WRITER));
         std::filesystem::create_symlink(Path("model/late.fbx"), Path("late.fbx"));
+        std::filesystem::create_directories(Path("model/C:/maps"));
+        const std::string drive = mFolder.Write("model/C:/maps/late.tif", "planted by another");
+        for (const std::string& file : {Path("model/C:"), Path("model/C:/maps"), drive}) {
+            ASSERT_EQ(chown(file.c_str(), kOther, kOther), 0);
+        }
         const std::filesystem::path working = std::filesystem::current_path();
-        std::filesystem::current_path(Path("model"));
-        for (const char* name : {"model/late.fbx", "late.fbx"}) {
-            KFbxScene* read = KFbxScene::Create(mManager, "");
-            EXPECT_TRUE(Import(Path(name), read)) << mLastError;
-            std::map<std::string, std::string> files;
-            for (int i = 0; i < read->GetTextureCount(); ++i) {
-                files[read->GetTexture(i)->GetName()] = read->GetTexture(i)->GetFileName();
+        for (const bool theirs : {true, false}) {
+            std::filesystem::current_path(theirs ? std::filesystem::path(Path("model")) : working);
+            for (const char* name : {"model/late.fbx", "late.fbx"}) {
+                KFbxScene* read = KFbxScene::Create(mManager, "");
+                EXPECT_TRUE(Import(Path(name), read)) << mLastError;
+                std::map<std::string, std::string> files;
+                for (int i = 0; i < read->GetTextureCount(); ++i) {
+                    files[read->GetTexture(i)->GetName()] = read->GetTexture(i)->GetFileName();
+                }
+                const std::string driveName = theirs ? "" : "C:\\maps\\late.tif";
+                EXPECT_EQ(files, (std::map<std::string, std::string>{{"Drive", driveName}, {"Late", ""}}))
+                    << name << (theirs ? " read from their folder" : " read from ours");
+                EXPECT_NE(mLastMessage.find("late.tif\" is not taken"), std::string::npos) << mLastMessage;
             }
-            EXPECT_EQ(files, (std::map<std::string, std::string>{{"Drive", "C:\\maps\\late.tif"}, {"Late", ""}}))
-                << name;
-            EXPECT_NE(mLastMessage.find("late.tif\" is not taken"), std::string::npos) << mLastMessage;
         }
         std::filesystem::current_path(working);
+        std::filesystem::remove_all(Path("model/C:"));
         std::filesystem::permissions(Path("model"), std::filesystem::perms(0755));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directory(folder);
