@@ -811,8 +811,10 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
             ASSERT_EQ(chown(file.c_str(), kOther, kOther), 0);
         }
         const std::filesystem::path working = std::filesystem::current_path();
+        // Read from the test's own folder, not from wherever the run began,
+        // which may be one all may write.
         for (const bool theirs : {true, false}) {
-            std::filesystem::current_path(theirs ? std::filesystem::path(Path("model")) : working);
+            std::filesystem::current_path(theirs ? std::filesystem::path(Path("model")) : mFolder.Path());
             for (const char* name : {"model/late.fbx", "late.fbx"}) {
                 KFbxScene* read = KFbxScene::Create(mManager, "");
                 EXPECT_TRUE(Import(Path(name), read)) << mLastError;
@@ -822,7 +824,7 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
                 }
                 const std::string driveName = theirs ? "" : "C:\\maps\\late.tif";
                 EXPECT_EQ(files, (std::map<std::string, std::string>{{"Drive", driveName}, {"Late", ""}}))
-                    << name << (theirs ? " read from their folder" : " read from ours");
+                    << name << (theirs ? " read from a folder all may write" : " read from ours");
                 EXPECT_NE(mLastMessage.find("late.tif\" is not taken"), std::string::npos) << mLastMessage;
             }
         }
