@@ -1,3 +1,9 @@
+# A test's own code only sets up what the SDK is to do and looks at what it
+# did: it may be built with flags of its own (a lower optimization), which
+# makes a tree quicker to build while the SDK under test is built as
+# it ships.
+set(QALIMOR_TEST_CODE_FLAGS "" CACHE STRING "Compile flags of the tests' own sources, after the build type's")
+
 # One test executable per test source, so a test file that does not build
 # never stops the others from running.
 #   qalimor_add_tests(<folder> LIBS <libraries...> [LABELS <labels...>]
@@ -12,6 +18,7 @@ function(qalimor_add_tests folder)
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_options(${target} PRIVATE ${QALIMOR_TEST_CODE_FLAGS})
     # The tests of a file that builds scenes of many thousand nodes take
     # gigabytes each: all of them side by side would fill the machine's
     # memory, so they run one after the other (beside other files' tests),

@@ -10,13 +10,17 @@ jobs=$(nproc)
 # Line tables are all a test failure's or a sanitizer's report needs of the
 # debug information; the full information makes each tree several times larger
 # and slower to build.
+# The tests' own code, which only drives the SDK, is built with less
+# optimization than the SDK (none under the sanitizers): it is over half of
+# what a tree compiles.
 lines="-O2 -g1 -DNDEBUG"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines" >/dev/null
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines" \
+      -DQALIMOR_TEST_CODE_FLAGS=-O1 >/dev/null
 cmake --build build/release -j"$jobs"
 
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-      -DQALIMOR_SANITIZE=ON -DQALIMOR_BENCH=OFF >/dev/null
+      -DQALIMOR_SANITIZE=ON -DQALIMOR_BENCH=OFF -DQALIMOR_TEST_CODE_FLAGS=-O0 >/dev/null
 cmake --build build/asan -j"$jobs"
 
 # The locked structures' threaded tests (the pools, the handle pool, the
