@@ -11,6 +11,7 @@ set(QALIMOR_TEST_CODE_FLAGS "" CACHE STRING "Compile flags of the tests' own sou
 function(qalimor_add_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ONE_AT_A_TIME" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  separate_arguments(code_flags UNIX_COMMAND "${QALIMOR_TEST_CODE_FLAGS}")
   string(REPLACE "/" "_" prefix ${folder})
   foreach(src ${sources})
     get_filename_component(stem ${src} NAME_WE)
@@ -18,7 +19,7 @@ function(qalimor_add_tests folder)
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_compile_options(${target} PRIVATE ${QALIMOR_TEST_CODE_FLAGS})
+    target_compile_options(${target} PRIVATE ${code_flags})
     # The tests of a file that builds scenes of many thousand nodes take
     # gigabytes each: all of them side by side would fill the machine's
     # memory, so they run one after the other (beside other files' tests),
