@@ -115,6 +115,8 @@ bool KFbxReaderCollada::Read(KFbxScene* scene, KFbxStreamOptions* options) {
     {
         KFbxReaderColladaPass pass(*this, mManager);
         pass.SetNodeLimit(options->GetIntOption("NODE LIMIT", KFbxStreamOptionsColladaReader::kDefaultNodeLimit));
+        qalimor::os::FileIdentity file;
+        if (qalimor::os::IdentityOf(fileno(mFile.get()), file)) pass.SetModelOwner(file.owner);
         read = pass.ReadDocument(document.GetRoot());
         if (read) {
             pass.MoveInto(*scene);

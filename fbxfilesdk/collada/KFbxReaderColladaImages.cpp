@@ -7,6 +7,7 @@
 #include <fbxfilesdk/core/KFbxDocumentFileNames.h>
 #include <fbxfilesdk/core/KFbxPath.h>
 #include <fbxfilesdk/core/KFbxSystemUtils.h>
+#include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/geometry/KFbxTexture.h>
 
 #include <cctype>
@@ -180,13 +181,27 @@ bool KFbxReaderColladaPass::ImportImage(xmlNode* image) {
     // and separators the URI spelt it with.
     if (!KFbxIsRelativePath(fileName)) fileName = mDocumentFolder->FromRoot(fileName);
     KString relative = KFbxIsRelativePath(fileName) ? fileName : KFbxGetRelativePath(mWorkingFolder, fileName);
+    // Each file is looked at as the read's judge judges it: the image keeps
+    // its name where the file is declined, the read telling why.
+    std::optional<qalimor::os::FileIdentity> file;
+    const auto takes = [this, &file](const std::string& path) {
+        qalimor::os::FileIdentity identity;
+        std::string why;
+        const KFbxFileJudge::Way way = mImageJudge.Judge(path, mModelOwner, &identity, &why);
+        if (way == KFbxFileJudge::Way::eRefused) {
+            Warning(KString("The file \"") + mDocumentFolder->FromRoot(KString(path.c_str())) +
+                    "\" is not taken, its name is kept: " + why.c_str() + ".");
+        }
+        if (way == KFbxFileJudge::Way::eTaken) file = identity;
+        return way == KFbxFileJudge::Way::eTaken;
+    };
     // A relative name is relative to the document. A file the working
     // folder holds under it still wins, as it always has; one it lacks is
     // looked for beside the document. Either is named from the root, so
     // that a writer measures it from the file it writes wherever the
     // working folder is then.
-    const auto findRelative = [this](const KString& name) {
-        return KFbxFileExists(name) ? mDocumentFolder->FromRoot(name) : mDocumentFolder->Find(name);
+    const auto findRelative = [this, &takes](const KString& name) {
+        return takes(name.Buffer()) ? mDocumentFolder->FromRoot(name) : mDocumentFolder->Find(name, takes);
     };
     if (KFbxIsRelativePath(fileName)) {
         const KString found = findRelative(fileName);
@@ -204,7 +219,10 @@ bool KFbxReaderColladaPass::ImportImage(xmlNode* image) {
             fileName = found;
             relative = asRelative;
         }
+    } else if (!KFbxIsSharePath(fileName)) {
+        takes(fileName.Buffer());
     }
+    if (!fileName.IsEmpty()) mTakenFiles.Note(fileName.Buffer(), KFbxTakenFiles::Taken{file, mModelOwner});
     mImages.Add(id, ColladaImage{id, fileName, relative});
     return true;
 }

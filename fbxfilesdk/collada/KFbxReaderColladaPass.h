@@ -19,6 +19,8 @@
 #include <fbxfilesdk/collada/ColladaNodeDepth.h>
 #include <fbxfilesdk/core/KFbxColor.h>
 #include <fbxfilesdk/core/KFbxDocumentFileNames.h>
+#include <fbxfilesdk/core/KFbxFileJudge.h>
+#include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/core/KString.h>
 #include <fbxfilesdk/core/KFbxVector4.h>
 #include <fbxfilesdk/core/KgeMatrix.h>
@@ -162,6 +164,9 @@ public:
     KFbxReaderColladaPass(const KFbxReaderColladaPass&) = delete;
     KFbxReaderColladaPass& operator=(const KFbxReaderColladaPass&) = delete;
 
+    // The owner of the document read, whose names in folders all may write
+    // the images' files are taken by too.
+    void SetModelOwner(std::optional<std::uint32_t> owner) { mModelOwner = owner; }
     // The most nodes (and mesh copies) the read may create; below 0 reads as 0.
     void SetNodeLimit(int limit) { mNodeLimit = limit > 0 ? static_cast<std::uint64_t>(limit) : 0; }
     // Reads the document whose root element is root; the scene it gives
@@ -363,6 +368,11 @@ private:
     // The folders images are named from, measured at the first image.
     std::optional<KFbxDocumentFolder> mDocumentFolder;
     KString mWorkingFolder;
+    // The ways to the images' files, judged on folders held for the read,
+    // and what the read took of them, for the scene.
+    std::optional<std::uint32_t> mModelOwner;
+    KFbxFileJudge mImageJudge;
+    KFbxTakenFiles mTakenFiles;
     ColladaIdMap<ColladaEffect> mEffects;
     ColladaIdMap<KFbxSurfaceMaterial*> mMaterials;
     // Under effect ids, and under the ids of the materials that instance them.

@@ -405,6 +405,7 @@ void KFbxReaderColladaPass::ConnectMaterials(KFbxScene& scene) {
 }
 
 void KFbxReaderColladaPass::MoveInto(KFbxScene& scene) {
+    scene.GetTakenFiles().Note(mTakenFiles);
     KFbxGlobalSettings* global = scene.GetGlobalSettings();
     if (global != nullptr && mSettings.mAxisSystem) {
         global->SetAxisSystem(*mSettings.mAxisSystem);

@@ -1,6 +1,7 @@
 #include <fbxfilesdk/core/KFbxCopyTextureFile.h>
 
 #include <fbxfilesdk/core/KFbxContentDigest.h>
+#include <fbxfilesdk/core/KFbxFileJudge.h>
 #include <fbxfilesdk/core/KFbxPath.h>
 
 #include <platform/os/File.h>
@@ -438,7 +439,8 @@ KFbxTextureCopyNames::KFbxTextureCopyNames(std::string destination, std::size_t 
     mName = separator == std::string::npos ? mDestination : mDestination.substr(separator + 1);
 }
 
-bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& message) {
+bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& message, KFbxFileJudge& judge,
+                                const KFbxTakenFiles::Taken* taken) {
     const std::string& given = mDestination;
     copy = mName;
     if (source == nullptr || source[0] == '\0' || given.empty()) return false;
@@ -457,7 +459,14 @@ bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& 
     // here has its path.
     const bool shared = KFbxIsSharePath(source);
     qalimor::os::ReadOnlyFile from;
-    if (shared || !from.Open(source)) {
+    bool refused = false;
+    std::string why;
+    if (shared || !judge.Open(source, taken != nullptr ? taken->mModelOwner : std::nullopt,
+                              taken != nullptr && taken->mFile ? &*taken->mFile : nullptr, from, refused, why)) {
+        if (refused) {
+            TellNotCopied(message, source, why);
+            return false;
+        }
         return NameUnread(folder, name, shared ? ENOENT : errno, source, given.c_str(), message);
     }
     TextureFile texture(from, mUser);

@@ -3,6 +3,7 @@
 #ifndef FBXFILESDK_CORE_KFBXCOPYTEXTUREFILE_H
 #define FBXFILESDK_CORE_KFBXCOPYTEXTUREFILE_H
 
+#include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/core/KString.h>
 
 #include <cstddef>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace fbxsdk_2006_11_1 {
+
+class KFbxFileJudge;
 
 // The name numbered number of a copy of the file name: name itself for 0,
 // else its stem, the number in decimal and its extension ("wood.tga",
@@ -41,12 +44,16 @@ public:
     // whatever has a name, before or once the copy is written, is left alone,
     // a link or a FIFO is neither followed nor opened, and neither another
     // user's file nor one that everyone may write is ever taken for a copy.
+    // The source is opened as judge judges it, with what a read noted of its
+    // name (taken, null where none did): the very file the read took, or,
+    // where it took none, one the rule for folders all may write takes now.
     // A source that cannot be read is named by destination's name, the
-    // regular file there counting as its copy. Why a texture is not copied
-    // goes to message, one line naming it: "Unable to locate texture file"
-    // for a missing source, "is not copied" with the reason for a source that
-    // is not a regular file, a destination taken (by what: a link, a
-    // FIFO...) while the source cannot be read, or names all taken, "Error
+    // regular file there counting as its copy; one the judge refuses is not
+    // copied. Why a texture is not copied goes to message, one line naming
+    // it: "Unable to locate texture file" for a missing source, "is not
+    // copied" with the reason for a source the judge refuses or that is not
+    // a regular file, a destination taken (by what: a link, a FIFO...)
+    // while the source cannot be read, or names all taken, "Error
     // writing texture file" for a copy that could not be written, which is
     // then removed from the folder it was made in, if it still has its name
     // there; copy then names the file it was to be.
@@ -57,7 +64,8 @@ public:
     // past the names they looked at, a name taken by what no copy may be
     // staying passed. Calls are for one write, so that what they learnt of
     // the folder still holds.
-    bool Copy(const char* source, std::string& copy, KString& message);
+    bool Copy(const char* source, std::string& copy, KString& message, KFbxFileJudge& judge,
+              const KFbxTakenFiles::Taken* taken);
 
     // What the calls learnt of a regular file looked at or made: its number
     // among the names and the digests of its first block and of all its

@@ -4,6 +4,8 @@
 #define FBXFILESDK_CORE_KFBXTEXTURECOPIES_H
 
 #include <fbxfilesdk/core/KFbxCopyTextureFile.h>
+#include <fbxfilesdk/core/KFbxFileJudge.h>
+#include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/core/KString.h>
 
 #include <cstddef>
@@ -27,12 +29,12 @@ public:
     // and is named by destination's name.
     std::string NameOf(const char* source, const std::string& destination, std::size_t limit, KString& message);
     // Forgets the copies, and what was learnt of the names beside the
-    // written file, for the next write.
-    void Clear() {
-        mNames.clear();
-        mCopyNames.clear();
-        mUser.reset();
-    }
+    // written file and of the ways to the textures, for the next write.
+    void Clear();
+    // Clear, for a write of a scene whose reads noted what they took of its
+    // textures' files (null: no read did), which the copies open as
+    // KFbxTextureCopyNames::Copy says.
+    void Begin(const KFbxTakenFiles* taken);
 
 private:
     std::map<std::string, std::string> mNames;
@@ -41,6 +43,9 @@ private:
     std::map<std::pair<std::string, std::size_t>, KFbxTextureCopyNames> mCopyNames;
     // The user the copies are made by, asked once for the write.
     std::optional<std::uint32_t> mUser;
+    const KFbxTakenFiles* mTaken = nullptr;
+    // The ways to the textures, judged on folders held for the write.
+    KFbxFileJudge mJudge;
 };
 
 }  // namespace fbxsdk_2006_11_1

@@ -42,6 +42,8 @@ namespace fbxsdk_2006_11_1 {
 class KChainedFile;
 class KCrcFile;
 class KEncryptedFile;
+class KFbxFileJudge;
+class KFbxTakenFiles;
 
 class KFbx {
 public:
@@ -173,9 +175,16 @@ public:
     // raw value of the open field; binary files only.
     bool FieldWriteMediaContent(const char* path, const char* mediaPath);
     // The bytes FieldWriteMediaContent writes: those of a regular file that
-    // one value can hold, opened without waiting on anything else. False
+    // one value can hold, opened without waiting on anything else, where
+    // the rule for folders all may write takes it (KFbxFileJudge). False
     // with errno set for path when neither file gives them.
     static bool ReadMediaContent(const char* path, const char* mediaPath, std::string& bytes);
+    // The same, judged by the judge of a write and with what the reads of
+    // its scene noted (taken; null where none did): a file a read took is
+    // embedded only where it is that very file. refusal: why the judge
+    // refused path, where it did.
+    static bool ReadMediaContent(const char* path, const char* mediaPath, std::string& bytes, KFbxFileJudge& judge,
+                                 const KFbxTakenFiles* taken, std::string& refusal);
     // The name's path in the media folder of the file being written.
     KString GetMediaFilePath(const char* fileName) const;
     // Protects a binary file with a password (once per file): its header gets

@@ -4,8 +4,11 @@
 #include <fbxfilesdk/fbx/FieldAsciiSyntax.h>
 #include <fbxfilesdk/fbx/FieldFormat.h>
 
+#include <fbxfilesdk/core/KFbxFileJudge.h>
 #include <fbxfilesdk/core/KFbxPath.h>
+#include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <platform/os/File.h>
+#include <platform/os/ReadOnlyFile.h>
 
 #include <cerrno>
 #include <cmath>
@@ -248,10 +251,34 @@ bool KFbx::FieldWriteMediaContent(const char* path, const char* mediaPath) {
 }
 
 bool KFbx::ReadMediaContent(const char* path, const char* mediaPath, std::string& bytes) {
-    // Content past what one value holds stays outside the file.
-    if (path != nullptr && qalimor::os::ReadRegularFile(path, kMaxStringLength, bytes)) return true;
-    const int failure = path != nullptr ? errno : ENOENT;
-    if (mediaPath != nullptr && qalimor::os::ReadRegularFile(mediaPath, kMaxStringLength, bytes)) return true;
+    KFbxFileJudge judge;
+    std::string refusal;
+    return ReadMediaContent(path, mediaPath, bytes, judge, nullptr, refusal);
+}
+
+bool KFbx::ReadMediaContent(const char* path, const char* mediaPath, std::string& bytes, KFbxFileJudge& judge,
+                            const KFbxTakenFiles* taken, std::string& refusal) {
+    const auto read = [&](const char* name, std::string& why) {
+        if (name == nullptr) {
+            errno = ENOENT;
+            return false;
+        }
+        const KFbxTakenFiles::Taken* noted = taken != nullptr ? taken->Find(name) : nullptr;
+        qalimor::os::ReadOnlyFile file;
+        bool refused = false;
+        // Content past what one value holds stays outside the file.
+        return judge.Open(name, noted != nullptr ? noted->mModelOwner : std::nullopt,
+                          noted != nullptr && noted->mFile ? &*noted->mFile : nullptr, file, refused, why) &&
+               file.ReadAll(kMaxStringLength, bytes);
+    };
+    refusal.clear();
+    if (read(path, refusal)) return true;
+    const int failure = errno;
+    std::string why;
+    if (read(mediaPath, why)) {
+        refusal.clear();
+        return true;
+    }
     errno = failure;
     return false;
 }

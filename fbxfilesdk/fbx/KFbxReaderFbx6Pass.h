@@ -13,6 +13,8 @@
 #include <fbxfilesdk/fbx/PropertyNameLookup.h>
 #include <fbxfilesdk/scene/KFbxTakeInfo.h>
 
+#include <platform/os/File.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -142,31 +144,31 @@ protected:
     // relative one from the root, else the file the relative name (relative
     // to the file read) finds beside the file read, so that files moved
     // together with their textures still find them; else KeptName, and
-    // there is false. Neither is taken where MediaFolderTrust refuses it; a
-    // file that a record carrying its content named is judged as that
-    // record was (see CarriedContentTrust). A record that names what the
-    // next record looked for before named (a texture after its video) takes
-    // its result.
+    // there is false. Neither is taken where the read's judge
+    // (MediaExtraction::Judge) refuses it; a file that a record carrying its
+    // content named is judged as that record was, for no model. What the
+    // read took of the name is noted in the scene (NoteTaken). A record that
+    // names what the next record looked for before named (a texture after
+    // its video) takes its result.
     KString FoundFileName(const KString& fileName, const KString& relativeName, bool& there) const;
-    // The file a record's file name names, from the root, where this
-    // process may read it and the read takes it (MediaFolderTrust, or with
-    // overContent CarriedContentTrust); empty where not. refused: whether
-    // the read refuses the way to it, whether or not a file is there, from
-    // the same look.
-    KString TakenFile(const KString& fileName, bool overContent, bool& refused) const;
-    // The name a record gives a file that is nowhere, kept as written; none,
-    // with a message, where the read refused the way to it.
-    KString KeptName(const KString& fileName, bool refused) const;
-    // Which files the read takes: none whose way goes through a name
-    // another user made in a folder all may write, unless the file read is
-    // theirs, nor, beside a file in a folder all may write, through a media
-    // folder that is not the read's own (MediaExtraction::Judge).
-    KFbxDocumentFolder::FileTrust MediaFolderTrust() const;
-    // The same for a record that carries its medium's content, which stands
-    // in for a file another user could have made to hold anything: none
-    // whose way goes through another user's name in a folder all may write,
-    // whoever the file read belongs to.
-    KFbxDocumentFolder::FileTrust CarriedContentTrust() const;
+    // The file a record's file name names, from the root, where the read
+    // takes it (with overContent, as for a record that carries its
+    // medium's content), its identity to file; empty where not. refused:
+    // whether the read refuses the way to it, whether or not a file is
+    // there, why saying why.
+    KString TakenFile(const KString& fileName, bool overContent, bool& refused, std::string& why,
+                      std::optional<qalimor::os::FileIdentity>& file) const;
+    // The name a record gives a file that is nowhere, or that the read
+    // declined, kept as written; where the read refused the way to it, the
+    // read tells why.
+    KString KeptName(const KString& fileName, bool refused, const std::string& why) const;
+    // Notes in the scene what the read took by the name (file; none where
+    // it took none), with the file read's owner for the model's but with
+    // overContent.
+    void NoteTaken(const KString& name, const std::optional<qalimor::os::FileIdentity>& file, bool overContent) const;
+    // Which files the read takes beside the file read, as TakenFile takes
+    // them; the identity of the one taken to file.
+    KFbxDocumentFolder::FileTrust Trust(bool overContent, std::optional<qalimor::os::FileIdentity>& file) const;
     // The folder of the file read, with the working folder, measured at the
     // first record that needs either.
     const KFbxDocumentFolder& DocumentFolder() const;

@@ -5,12 +5,14 @@
 #include <fbxfilesdk/core/KFbxDocumentFileNames.h>
 #include <fbxfilesdk/core/KFbxPath.h>
 #include <fbxfilesdk/core/KFbxSdkManager.h>
+#include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/fbx/KFbx.h>
 #include <fbxfilesdk/fbx/KFbxReaderFbx6Fields.h>
 #include <fbxfilesdk/fbx/MediaExtraction.h>
 #include <fbxfilesdk/geometry/KFbxTexture.h>
 #include <fbxfilesdk/scene/KFbxImageBuffer.h>
 #include <fbxfilesdk/scene/KFbxImageConverter.h>
+#include <fbxfilesdk/scene/KFbxScene.h>
 #include <fbxfilesdk/scene/KFbxVideo.h>
 
 #include <platform/os/File.h>
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -107,30 +110,41 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
     }
     const bool overContent = mCarriedFiles.count(fileName.Buffer()) != 0;
     bool refused = false;
-    KString found = TakenFile(fileName, overContent, refused);
+    std::string why;
+    std::optional<qalimor::os::FileIdentity> file;
+    KString found = TakenFile(fileName, overContent, refused, why, file);
     there = !found.IsEmpty();
     if (!there && !mFile.GetFileName().IsEmpty()) {
-        const KString beside =
-            DocumentFolder().Find(relativeName, overContent ? CarriedContentTrust() : MediaFolderTrust());
+        const KString beside = DocumentFolder().Find(relativeName, Trust(overContent, file));
         there = !beside.IsEmpty();
         if (there) found = beside;
     }
-    if (!there) found = KeptName(fileName, refused);
+    if (!there) {
+        file.reset();
+        found = KeptName(fileName, refused, why);
+    }
+    NoteTaken(found, file, overContent);
     mFound.push_back(FoundFile{fileName, relativeName, found, there});
     return found;
 }
 
-KString KFbxReaderFbx6Pass::KeptName(const KString& fileName, bool refused) const {
-    // A name whose way the read refuses would hand what is at its end, now
-    // or once someone puts it there, to whatever opens the name next, an
-    // export's copy say: it is not kept.
-    if (!refused) return fileName;
-    if (mMessages != nullptr) {
-        *mMessages += KString("The file \"") + fileName +
-                      "\" is not taken: the way to it goes through a media folder or a link that is not the reader's own, or "
-                      "through a name in a folder all may write that another user made or that is not there yet.\n";
+KString KFbxReaderFbx6Pass::KeptName(const KString& fileName, bool refused, const std::string& why) const {
+    // A name is what the file says: it stays, whatever became of the file.
+    // Only the file is declined, and every export that opens the name
+    // judges again what it leads to then.
+    if (refused && mMessages != nullptr) {
+        *mMessages += KString("The file \"") + fileName + "\" is not taken, its name is kept: " + why.c_str() + ".\n";
     }
-    return KString();
+    return fileName;
+}
+
+void KFbxReaderFbx6Pass::NoteTaken(const KString& name, const std::optional<qalimor::os::FileIdentity>& file,
+                                   bool overContent) const {
+    if (name.IsEmpty()) return;
+    KFbxTakenFiles::Taken taken;
+    taken.mFile = file;
+    if (!overContent && mExtraction != nullptr) taken.mModelOwner = mExtraction->ModelOwner();
+    mScene.GetTakenFiles().Note(name.Buffer(), taken);
 }
 
 KString KFbxReaderFbx6Pass::ReadFileNameField(const char* field, const KString& object) {
@@ -148,39 +162,42 @@ bool KFbxReaderFbx6Pass::RefusesFileName(const KString& name, const char* field,
     return true;
 }
 
-KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, bool overContent, bool& refused) const {
+KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, bool overContent, bool& refused, std::string& why,
+                                      std::optional<qalimor::os::FileIdentity>& file) const {
     refused = false;
+    file.reset();
     // A file named that this process cannot read is no texture to it, while
     // a copy beside the file read may be. Only its status and the process's
     // rights tell: opening a name a file gives could be a FIFO's writer
     // released or a terminal taken. A share's file is none of this
     // machine's, whatever file here has its path.
     if (KFbxIsSharePath(fileName)) return KString();
-    const bool judged = mExtraction != nullptr && mExtraction->IsActive();
-    if (!judged && !qalimor::os::CanReadRegularFile(fileName.Buffer())) return KString();
     // Named from the root, and clean, so that a writer measures it from the
     // file it writes wherever the working folder is then, and other
     // programs follow it.
     const KString found = DocumentFolder().FromRoot(fileName);
-    if (!judged) return found;
-    const MediaExtraction::Way way = mExtraction->Judge(found.Buffer(), overContent);
+    if (mExtraction == nullptr) return qalimor::os::CanReadRegularFile(found.Buffer()) ? found : KString();
+    qalimor::os::FileIdentity identity;
+    const MediaExtraction::Way way = mExtraction->Judge(found.Buffer(), overContent, &identity, &why);
     refused = way == MediaExtraction::Way::eRefused;
-    return way == MediaExtraction::Way::eTaken ? found : KString();
+    if (way != MediaExtraction::Way::eTaken) return KString();
+    file = identity;
+    return found;
 }
 
-KFbxDocumentFolder::FileTrust KFbxReaderFbx6Pass::MediaFolderTrust() const {
+KFbxDocumentFolder::FileTrust KFbxReaderFbx6Pass::Trust(bool overContent,
+                                                        std::optional<qalimor::os::FileIdentity>& file) const {
     // A name another user made in a folder all may write, or a media folder
     // beside the file read that is not the read's own, holds whatever they
     // put there.
-    if (mExtraction == nullptr || !mExtraction->IsActive()) return {};
+    if (mExtraction == nullptr) return {};
     MediaExtraction* extraction = mExtraction;
-    return [extraction](const std::string& path) { return extraction->MayTake(path); };
-}
-
-KFbxDocumentFolder::FileTrust KFbxReaderFbx6Pass::CarriedContentTrust() const {
-    if (mExtraction == nullptr || !mExtraction->IsActive()) return MediaFolderTrust();
-    MediaExtraction* extraction = mExtraction;
-    return [extraction](const std::string& path) { return extraction->MayTake(path, true); };
+    return [extraction, overContent, &file](const std::string& path) {
+        qalimor::os::FileIdentity identity;
+        if (extraction->Judge(path, overContent, &identity) != MediaExtraction::Way::eTaken) return false;
+        file = identity;
+        return true;
+    };
 }
 
 const KFbxDocumentFolder& KFbxReaderFbx6Pass::DocumentFolder() const {
@@ -233,7 +250,6 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
     const bool originalFormat = mFile.FieldReadIDefault("OriginalFormat", 1) != 0;
     KString fileName = ReadFileNameField("Filename", KString(object.GetName()));
     KString relativeFileName = ReadFileNameField("RelativeFilename", KString(object.GetName()));
-    const bool named = !fileName.IsEmpty();
     bool carried = false;
     if (mFile.FieldReadBegin("Content")) {
         int size = 0;
@@ -245,10 +261,13 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
         // in a media folder others made or behind another user's name in a
         // folder all may write.
         bool refused = false;
-        const KString taken = carried ? TakenFile(fileName, true, refused) : KString();
+        std::string why;
+        std::optional<qalimor::os::FileIdentity> file;
+        const KString taken = carried ? TakenFile(fileName, true, refused, why, file) : KString();
         bool extracted = false;
         if (!taken.IsEmpty()) {
             fileName = taken;
+            NoteTaken(fileName, file, true);
         } else if (carried && mExtraction != nullptr && mExtraction->IsActive()) {
             const std::string name = MediaBaseName(fileName);
             std::string converted;
@@ -278,7 +297,10 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
                 mFoundNext = 0;
             }
         }
-        if (carried && taken.IsEmpty() && !extracted) fileName = KeptName(fileName, refused);
+        if (carried && taken.IsEmpty() && !extracted) {
+            fileName = KeptName(fileName, refused, why);
+            NoteTaken(fileName, std::nullopt, true);
+        }
         mFile.FieldReadEnd();
     }
     // The content a record carries is the medium its file name no longer
@@ -300,10 +322,8 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
     video->SetFileName(fileName.Buffer());
     video->SetRelativeFileName(relativeFileName.Buffer());
     // Its "Path" property, read before, names its file too where the
-    // record's own name took no place of it; but where the read refused
-    // the file the record names, the video keeps no name of it, as an
-    // export that embeds media would read the file named.
-    if ((named && fileName.IsEmpty()) || RefusesFileName(video->Path.Get(), "Path", KString(object.GetName()))) {
+    // record's own name took no place of it, unless it holds a NUL.
+    if (RefusesFileName(video->Path.Get(), "Path", KString(object.GetName()))) {
         video->Path.Set(KString(""));
     }
 }

@@ -230,6 +230,7 @@ KFbxStreamOptions* KFbxWriterFbxCommon::GetWriteOptions(bool /*unused*/) {
 
 bool KFbxWriterFbxCommon::Write(KFbxScene* scene, KFbxStreamOptions* options) {
     mWrittenFolder.reset();
+    mTakenFiles = scene != nullptr ? &scene->GetTakenFiles() : nullptr;
     if (scene != nullptr) {
         PreprocessScene(*scene);
     }
@@ -237,6 +238,8 @@ bool KFbxWriterFbxCommon::Write(KFbxScene* scene, KFbxStreamOptions* options) {
     if (scene != nullptr) {
         PostprocessScene(*scene);
     }
+    mTakenFiles = nullptr;
+    mMediaJudge.Clear();
     NoteWrite(written);
     return written;
 }
@@ -597,10 +600,14 @@ bool KFbxWriterFbxCommon::WriteMediaFileFields(const KString& fileName, const KS
     bool withContent = false;
     if (embed) {
         const char* source = convertedWritten ? converted.Path().c_str() : fileName.Buffer();
-        withContent = imageReady && KFbx::ReadMediaContent(source, mediaPath.Buffer(), content);
-        const std::string why = withContent ? std::string()
-                                : imageReady ? qalimor::os::OpenFailureText(errno)
-                                             : std::string("its converted image was not written");
+        // The writer's own converted image is no file a read named.
+        std::string refusal;
+        withContent = imageReady && KFbx::ReadMediaContent(source, mediaPath.Buffer(), content, mMediaJudge,
+                                                           convertedWritten ? nullptr : mTakenFiles, refusal);
+        const std::string why = withContent      ? std::string()
+                                : !imageReady    ? std::string("its converted image was not written")
+                                : !refusal.empty() ? refusal
+                                                   : qalimor::os::OpenFailureText(errno);
         if (!withContent) {
             mMessage += "The media file \"";
             mMessage += fileName;

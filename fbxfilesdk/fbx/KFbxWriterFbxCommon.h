@@ -11,6 +11,8 @@
 #include <fbxfilesdk/fbx/KFbxWriter.h>
 
 #include <fbxfilesdk/core/KFbxDocumentFileNames.h>
+#include <fbxfilesdk/core/KFbxFileJudge.h>
+#include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/core/KString.h>
 #include <fbxfilesdk/scene/KFbxSceneNameSnapshot.h>
 
@@ -189,6 +191,10 @@ private:
     // its own).
     mutable std::optional<KFbxDocumentFolder> mWrittenFolder;
     mutable KString mWrittenFolderOf;
+    // The media files embedded are judged on folders held for the write,
+    // with what the reads that filled the scene noted of their names.
+    KFbxFileJudge mMediaJudge;
+    const KFbxTakenFiles* mTakenFiles = nullptr;
 };
 
 }  // namespace fbxsdk_2006_11_1

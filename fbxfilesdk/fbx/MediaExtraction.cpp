@@ -45,6 +45,21 @@ constexpr std::size_t kNameBytes = 255;
 
 }  // namespace
 
+MediaExtraction::MediaExtraction()
+    : mJudge([this](const qalimor::os::FileIdentity& folder, const std::string& name, qalimor::os::NameKind kind,
+                    const qalimor::os::FileIdentity& what) {
+          // Judged on the folder the walk holds, by what the media folder
+          // is, whichever way the path spells it.
+          const bool mediaFolder = kind != qalimor::os::NameKind::eNone && mFileFolderIdentity &&
+                                   GuardsMediaFolders() && IsMediaFolderName(name) &&
+                                   folder.device == mFileFolderIdentity->device &&
+                                   folder.inode == mFileFolderIdentity->inode;
+          if (!mediaFolder || (kind == qalimor::os::NameKind::eFolder && IsReadsOwnFolder(what))) {
+              return std::string();
+          }
+          return "it goes through \"" + name + "\", a media folder of the file read that is not the reader's own";
+      }) {}
+
 void MediaExtraction::Begin(const std::string& filePath, const qalimor::os::FileFolder& fileFolder) {
     End();
     if (!filePath.empty()) {
@@ -59,6 +74,7 @@ void MediaExtraction::Begin(const std::string& filePath, const qalimor::os::File
 }
 
 void MediaExtraction::End() {
+    mJudge.Clear();
     mFolder.Close();
     mFileFolder.Release();
     mOpenTried = false;
@@ -104,33 +120,22 @@ bool MediaExtraction::IsMediaFolderName(const std::string& name) const {
     return false;
 }
 
-MediaExtraction::Way MediaExtraction::Judge(const std::string& path, bool overContent) {
-    if (!IsActive()) return qalimor::os::CanReadRegularFile(path.c_str()) ? Way::eTaken : Way::eAbsent;
-    const bool guards = GuardsMediaFolders();
-    if (guards && !mFileFolderIdentity) {
+MediaExtraction::Way MediaExtraction::Judge(const std::string& path, bool overContent, qalimor::os::FileIdentity* file,
+                                            std::string* why) {
+    if (GuardsMediaFolders() && !mFileFolderIdentity) {
         qalimor::os::FileIdentity identity;
-        if (!qalimor::os::IdentityOf(mFileFolder.Held().Descriptor(), identity)) return Way::eRefused;
+        if (!qalimor::os::IdentityOf(mFileFolder.Held().Descriptor(), identity)) {
+            if (why != nullptr) *why = "the folder of the file read cannot be looked at";
+            return Way::eRefused;
+        }
         mFileFolderIdentity = identity;
     }
-    // Judged at each step of the walk, on the folder it holds, wherever the
-    // file read lies and by whatever name it was read.
-    bool refused = false;
-    const auto check = [&](const qalimor::os::FileIdentity& folder, const std::string& name, qalimor::os::NameKind kind,
-                           const qalimor::os::FileIdentity& what) {
-        if ((folder.permissions & 0002) != 0) {
-            refused = kind == qalimor::os::NameKind::eNone ||
-                      (!qalimor::os::IsProcessOwn(what) && (overContent || what.owner != mFileFolder.FileOwner()));
-        }
-        if (!refused && kind != qalimor::os::NameKind::eNone && guards && IsMediaFolderName(name) &&
-            folder.device == mFileFolderIdentity->device && folder.inode == mFileFolderIdentity->inode) {
-            refused = kind != qalimor::os::NameKind::eFolder || !IsReadsOwnFolder(what);
-        }
-        return !refused;
-    };
-    qalimor::os::Folder holder;
-    std::string name;
-    if (!holder.OpenHolderOfTarget(path.c_str(), name, check)) return refused ? Way::eRefused : Way::eAbsent;
-    return holder.CanReadRegularFile(name.c_str()) ? Way::eTaken : Way::eAbsent;
+    return mJudge.Judge(path, overContent ? std::nullopt : ModelOwner(), file, why);
+}
+
+std::optional<std::uint32_t> MediaExtraction::ModelOwner() const {
+    if (!IsActive() || !mFileFolder.IsHeld()) return std::nullopt;
+    return mFileFolder.FileOwner();
 }
 
 std::string MediaExtraction::OpenFolder() {

@@ -21,10 +21,14 @@
 #ifndef FBXFILESDK_FBX_MEDIAEXTRACTION_H
 #define FBXFILESDK_FBX_MEDIAEXTRACTION_H
 
+#include <fbxfilesdk/core/KFbxFileJudge.h>
+
+#include <platform/os/File.h>
 #include <platform/os/FileFolder.h>
 #include <platform/os/Folder.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -35,6 +39,10 @@ namespace fbxsdk_2006_11_1 {
 
 class MediaExtraction {
 public:
+    MediaExtraction();
+    MediaExtraction(const MediaExtraction&) = delete;
+    MediaExtraction& operator=(const MediaExtraction&) = delete;
+
     // Starts an import of the file (its path, which the media's paths
     // begin with, from the root: a relative one from the working folder
     // now) read from the folder given; none when the path is empty, and
@@ -47,28 +55,28 @@ public:
     // they went into where it is that.
     const std::string& FolderPath() const { return mFolderPath; }
 
-    // How the way to the path (from the root) ends for the read: at a file
-    // it may take for a texture or a medium, at none (nothing there, or
-    // nothing the process may read), or refused. The way is walked on
-    // folders held open, so that any spelling of the path, through a link,
-    // "..", or a link into a folder, is judged alike, and what is made or
-    // swapped in meanwhile is judged as it is when it is looked at. Refused:
-    // - in a folder all may write, a name that neither the process's user
-    //   nor the file read's owner made (with overContent, for a record that
-    //   carries its medium's content, which stands in for it: any but the
-    //   process's user's), or a name that nothing has yet, which anyone may
-    //   make before the next export follows it;
-    // - beside a file in a folder all may write, a media folder of the file
-    //   read (its name with ".fbm", or a numbered one) in the folder it was
-    //   read from, known by what it is, that is not the read's own: a link,
-    //   no folder, another user's or one others may write.
-    // A folder the walk may not search is no refusal: nothing is there.
-    enum class Way { eTaken, eAbsent, eRefused };
-    Way Judge(const std::string& path, bool overContent = false);
+    // How the way to the path (from the root) ends for the read, as
+    // KFbxFileJudge judges it, with the file read's owner for the model's
+    // (none with overContent, for a record that carries its medium's
+    // content, which stands in for a file only the others' rule takes), and
+    // on folders held for the whole import: at a file it may take for a
+    // texture or a medium (its identity to file), at none, or refused (why
+    // saying why). Beside a file in a folder all may write, a media folder
+    // of the file read (its name with ".fbm", or a numbered one) in the
+    // folder it was read from, known by what it is, that is not the read's
+    // own (a link, no folder, another user's or one others may write) is
+    // refused too. Without a file read, only the rule for folders all may
+    // write judges, for no model.
+    using Way = KFbxFileJudge::Way;
+    Way Judge(const std::string& path, bool overContent = false, qalimor::os::FileIdentity* file = nullptr,
+              std::string* why = nullptr);
     bool MayTake(const std::string& path, bool overContent = false) { return Judge(path, overContent) == Way::eTaken; }
-    // Whether MayTake asks more than whether the process can read the file:
-    // beside a file in a folder all may write.
+    // Whether media folders beside the file read are guarded: beside a file
+    // in a folder all may write.
     bool GuardsMediaFolders();
+    // The owner of the file read, whose names the rule takes; none without
+    // one.
+    std::optional<std::uint32_t> ModelOwner() const;
 
     enum class Outcome { eWritten, eFound, eRefused };
     // Gives the medium of the base name and bytes a file of the media folder:
@@ -116,6 +124,9 @@ private:
     std::map<std::string, unsigned> mNextNumber;
     // Where a medium of a base name, a size and a hash of its bytes went.
     std::map<std::tuple<std::string, std::size_t, std::size_t>, std::string> mPlaced;
+    // The ways to the files the records name, walked on folders held for
+    // the import, media folders guarded.
+    KFbxFileJudge mJudge;
 };
 
 }  // namespace fbxsdk_2006_11_1

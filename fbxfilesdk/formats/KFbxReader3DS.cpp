@@ -14,6 +14,8 @@
 #include <fbxfilesdk/scene/KFbxScene.h>
 #include <fbxfilesdk/scene/KFbxTakeInfo.h>
 
+#include <platform/os/File.h>
+
 #include <cstring>
 
 namespace fbxsdk_2006_11_1 {
@@ -144,6 +146,12 @@ bool KFbxReader3DS::Read(KFbxScene* scene, KFbxStreamOptions* options) {
     }
     mScale = mFlags.mRescaling ? kRescaling : 1.0;
     mScene = scene;
+    qalimor::os::FileIdentity file;
+    mModelOwner.reset();
+    if (mFile.Get() != nullptr && mFile.Get()->stream != nullptr &&
+        qalimor::os::IdentityOf(fileno(mFile.Get()->stream), file)) {
+        mModelOwner = file.owner;
+    }
     KFbxNode* root = scene->GetRootNode();
     const int nodesBefore = root != nullptr ? root->GetChildCount(true) : 0;
     const bool built = FetchRecords() && BuildScene(scene);

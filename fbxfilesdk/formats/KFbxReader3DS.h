@@ -12,6 +12,8 @@
 #include <fbxfilesdk/formats/KFbxReader3DSRecords.h>
 #include <fbxfilesdk/formats/KFbxToolkitFile3DS.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -222,6 +224,9 @@ private:
     std::vector<CameraMotionSlot> mCameraMotions;
 
     KFbxScene* mScene = nullptr;
+    // The owner of the file read, whose names in folders all may write its
+    // maps' files are taken by too when an export copies them.
+    std::optional<std::uint32_t> mModelOwner;
     KFbxNode* mReferenceNode = nullptr;
     // Material name to its material and textures: what meshes' material
     // groups name.

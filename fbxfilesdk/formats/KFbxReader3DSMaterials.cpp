@@ -3,6 +3,7 @@
 
 #include <fbxfilesdk/core/KFbxPropertyValue.h>
 #include <fbxfilesdk/core/KFbxSdkManager.h>
+#include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/core/KgeMath.h>
 #include <fbxfilesdk/geometry/KFbxMesh.h>
 #include <fbxfilesdk/geometry/KFbxSurfacePhong.h>
@@ -105,6 +106,9 @@ KFbxTexture* KFbxReader3DS::CreateTexture(const texturemap3ds& map, const std::s
         return nullptr;
     }
     texture->SetFileName(file.c_str());
+    // Kept as written: an export that copies it judges what the name leads
+    // to then, taking the file read's owner's names too.
+    mScene->GetTakenFiles().Note(texture->GetFileName(), KFbxTakenFiles::Taken{std::nullopt, mModelOwner});
     mScene->ConnectObject(texture);
     return texture;
 }

@@ -145,6 +145,8 @@ void KFbxReaderObj::ResetReadState() {
     mLookMaterialIndex.clear();
     mLookTextureIndex.clear();
     mLooksUsed.clear();
+    mModelOwner.reset();
+    mTextureJudge.Clear();
 }
 
 bool KFbxReaderObj::Read(KFbxScene* scene, KFbxStreamOptions* options) {
@@ -160,6 +162,8 @@ bool KFbxReaderObj::Read(KFbxScene* scene, KFbxStreamOptions* options) {
     ClearMessage();
     ResetReadState();
     mScene = scene;
+    qalimor::os::FileIdentity file;
+    if (qalimor::os::IdentityOf(fileno(mStream), file)) mModelOwner = file.owner;
 
     const std::uint64_t failuresBefore = SdkAllocationFailureCount();
     bool read = false;

@@ -6,6 +6,7 @@
 #ifndef FBXFILESDK_FORMATS_KFBXREADEROBJ_H
 #define FBXFILESDK_FORMATS_KFBXREADEROBJ_H
 
+#include <fbxfilesdk/core/KFbxFileJudge.h>
 #include <fbxfilesdk/core/KFbxVector2.h>
 #include <fbxfilesdk/core/KFbxVector4.h>
 #include <fbxfilesdk/fbx/KFbxReader.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -27,6 +29,7 @@ class KFbxIO;
 class KFbxMesh;
 class KFbxNode;
 class KFbxNurb;
+class KFbxTexture;
 struct ObjStatement;
 class ObjStatementReader;
 
@@ -68,6 +71,11 @@ public:
     bool ReadMaterial(std::string_view name, KFbxSurfaceMaterial*& material, KFbxTexture*& texture);
     // Forgets every library; true.
     bool CloseMaterialLibraries();
+    // Gives the texture the file its library's map names: the first the
+    // read's judge takes, as written from the working folder, then beside
+    // the library, noted in the scene; where it takes neither, the name
+    // where the library says the map is, and a refused way told.
+    void SetTextureFile(KFbxTexture& texture, const std::string& library, const std::string& map);
 
 private:
     // Group and material names compare without regard to case.
@@ -170,6 +178,11 @@ private:
 
     // The state of the statements read so far.
     KFbxScene* mScene = nullptr;
+    // The owner of the file read, whose names in folders all may write the
+    // maps' files are taken by, and the ways to those files, judged on
+    // folders held for the read.
+    std::optional<std::uint32_t> mModelOwner;
+    KFbxFileJudge mTextureJudge;
     std::string mGroupName;
     ObjGroup* mCurrentGroup = nullptr;
     std::uint32_t mCurrentLook = 0;

@@ -6,12 +6,14 @@
 #include <fbxfilesdk/core/KFbxDocumentFileNames.h>
 #include <fbxfilesdk/core/KFbxPath.h>
 #include <fbxfilesdk/core/KFbxPropertyValue.h>
+#include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/formats/ObjFilePaths.h>
 #include <fbxfilesdk/formats/ObjNumbers.h>
 #include <fbxfilesdk/formats/ObjStatementReader.h>
 #include <fbxfilesdk/geometry/KFbxSurfaceLambert.h>
 #include <fbxfilesdk/geometry/KFbxSurfacePhong.h>
 #include <fbxfilesdk/geometry/KFbxTexture.h>
+#include <fbxfilesdk/scene/KFbxScene.h>
 
 #include <platform/os/File.h>
 
@@ -133,26 +135,6 @@ KFbxSurfaceMaterial* CreateMaterial(KFbxSdkManager& manager, const std::string& 
     return lambert;
 }
 
-// A map is looked for as a library is, from the working folder first and
-// then beside its library, where a model's folder keeps it wherever it is
-// moved. The texture names the file found by its clean path from the root,
-// for writers run from any working folder and readers of other systems,
-// and the name as written is its relative name.
-// Where neither is there, it names the path beside the library, where the
-// library says the map is; but an absolute name stays the one written, clean
-// (a drive's of other systems as written).
-void SetTextureFile(KFbxTexture& texture, const std::string& library, const std::string& map) {
-    std::string paths[2];
-    const int count = ObjSearchPaths(library, map, paths);
-    int found = 0;
-    while (found < count && !qalimor::os::CanReadRegularFile(paths[found].c_str())) ++found;
-    const bool relative = KFbxIsRelativePath(KString(map.c_str()));
-    const std::string named =
-        found == count && !relative ? map : ObjPathFromRoot(paths[found < count ? found : count - 1]);
-    texture.SetFileName(KFbxDocumentFolder(KString()).FromRoot(KString(named.c_str())).Buffer());
-    if (relative) texture.SetRelativeFileName(map.c_str());
-}
-
 }  // namespace
 
 bool KFbxReaderObj::OpenMaterialLibraries(std::string_view line) {
@@ -244,6 +226,44 @@ bool KFbxReaderObj::ReadMaterial(std::string_view name, KFbxSurfaceMaterial*& ma
         return true;
     }
     return false;
+}
+
+// A map is looked for as a library is, from the working folder first and
+// then beside its library, where a model's folder keeps it wherever it is
+// moved. The texture names the file found by its clean path from the root,
+// for writers run from any working folder and readers of other systems,
+// and the name as written is its relative name.
+// Where neither is there, or neither is taken, it names the path beside the
+// library, where the library says the map is; but an absolute name stays the
+// one written, clean (a drive's of other systems as written).
+void KFbxReaderObj::SetTextureFile(KFbxTexture& texture, const std::string& library, const std::string& map) {
+    std::string paths[2];
+    const int count = ObjSearchPaths(library, map, paths);
+    int found = 0;
+    KFbxTakenFiles::Taken taken;
+    taken.mModelOwner = mModelOwner;
+    for (; found < count; ++found) {
+        qalimor::os::FileIdentity file;
+        std::string why;
+        const KFbxFileJudge::Way way = mTextureJudge.Judge(paths[found], mModelOwner, &file, &why);
+        if (way == KFbxFileJudge::Way::eTaken) {
+            taken.mFile = file;
+            break;
+        }
+        if (way == KFbxFileJudge::Way::eRefused && KeepWarning()) {
+            mMessage += "The file \"";
+            mMessage += ObjPathFromRoot(paths[found]).c_str();
+            mMessage += "\" is not taken, its name is kept: ";
+            mMessage += why.c_str();
+            mMessage += ".\n";
+        }
+    }
+    const bool relative = KFbxIsRelativePath(KString(map.c_str()));
+    const std::string named =
+        found == count && !relative ? map : ObjPathFromRoot(paths[found < count ? found : count - 1]);
+    texture.SetFileName(KFbxDocumentFolder(KString()).FromRoot(KString(named.c_str())).Buffer());
+    if (relative) texture.SetRelativeFileName(map.c_str());
+    if (mScene != nullptr) mScene->GetTakenFiles().Note(texture.GetFileName(), taken);
 }
 
 bool KFbxReaderObj::CloseMaterialLibraries() {

@@ -190,6 +190,7 @@ bool KFbxWriter3DS::Write(KFbxScene* scene, KFbxStreamOptions* options) {
     // An error left by an earlier file must not fail this one.
     ClearErrorList3ds();
     mScene = scene;
+    mTextureCopies.Begin(&scene->GetTakenFiles());
     // Generated material names count meshes from 1 in every file.
     mMeshCounter = 0;
     mBackgroundCamera = nullptr;

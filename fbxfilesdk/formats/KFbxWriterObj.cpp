@@ -110,7 +110,7 @@ bool KFbxWriterObj::Write(KFbxScene* scene, KFbxStreamOptions* options) {
     mVertexCounter = mTextureCoordinateCounter = mNormalCounter = 1;
     mMaterialsNeeded = false;
     mMaterials.clear();
-    mTextureCopies.Clear();
+    mTextureCopies.Begin(&scene->GetTakenFiles());
     mMaterialNames.Clear();
     KFbxMeshFilePreparation::RenamedScene renamed(*scene);
 

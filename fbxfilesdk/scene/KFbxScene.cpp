@@ -298,6 +298,7 @@ void KFbxScene::Clear() {
     CreateGlobalSettings();
     mCurrentTakeName = "";
     ClearTakeInfos();
+    mTakenFiles.Clear();
 }
 
 void KFbxScene::ResetCameraSwitcher() {

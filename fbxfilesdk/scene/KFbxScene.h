@@ -8,6 +8,7 @@
 #include <fbxfilesdk/core/ErrorHolder.h>
 #include <fbxfilesdk/core/KFbxClassId.h>
 #include <fbxfilesdk/core/KFbxObject.h>
+#include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/core/KString.h>
 
 #include <vector>
@@ -191,6 +192,11 @@ public:
 
     ErrorHolder& GetError() { return mError; }
 
+    // What the reads that filled the scene took of the files its textures
+    // and media name, for the exports that open them; Clear forgets it.
+    KFbxTakenFiles& GetTakenFiles() { return mTakenFiles; }
+    const KFbxTakenFiles& GetTakenFiles() const { return mTakenFiles; }
+
 private:
     // The scene's sources of a class; none for a class not registered.
     int SourceCount(const KFbxClassId& classId) const;
@@ -231,6 +237,7 @@ private:
     std::vector<KFbxTakeInfo*> mTakeInfos;
     KFbxSceneInfo* mSceneInfo = nullptr;
     ErrorHolder mError;
+    KFbxTakenFiles mTakenFiles;
 };
 
 // The index-th material or texture source of any object, in connection

@@ -2,6 +2,7 @@
 
 #include <platform/os/DirectoryReader.h>
 #include <platform/os/File.h>
+#include <platform/os/FolderWalk.h>
 #include <platform/os/GroupShare.h>
 
 #include <algorithm>
@@ -41,47 +42,6 @@ std::FILE* StreamOf(int fd, bool readBack) {
         errno = failure;
     }
     return stream;
-}
-
-NameKind KindOfType(unsigned type) {
-    if (S_ISREG(type)) return NameKind::eRegularFile;
-    if (S_ISLNK(type)) return NameKind::eLink;
-    if (S_ISFIFO(type)) return NameKind::eFifo;
-    if (S_ISDIR(type)) return NameKind::eFolder;
-    if (S_ISCHR(type) || S_ISBLK(type)) return NameKind::eDevice;
-    if (S_ISSOCK(type)) return NameKind::eSocket;
-    return NameKind::eOther;
-}
-
-// As many links as the system itself follows in one path.
-constexpr int kMaxLinks = 40;
-
-// The text of the link open as descriptor (O_PATH, not followed); false
-// with errno set.
-bool ReadLinkOf(int descriptor, std::string& text) {
-    std::vector<char> buffer(256);
-    for (;;) {
-        const ssize_t length = readlinkat(descriptor, "", buffer.data(), buffer.size());
-        if (length < 0) return false;
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            text.assign(buffer.data(), static_cast<std::size_t>(length));
-            return true;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-// Pushes the names of the path so that its first comes out first; the
-// names of a path ending in '/' end with "", which only a folder can be.
-void PushNames(const std::string& path, std::vector<std::string>& names) {
-    std::vector<std::string> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t cut = path.find('/', start);
-        parts.push_back(path.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
-        if (cut == std::string::npos) break;
-        start = cut + 1;
-    }
-    names.insert(names.end(), parts.rbegin(), parts.rend());
 }
 
 constexpr std::size_t kStemBytes = 64;
@@ -239,6 +199,16 @@ bool Folder::OpenHolderOf(const char* path, std::string& name) {
     return Open(cut == std::string::npos ? "." : cut == 0 ? "/" : native.substr(0, cut).c_str());
 }
 
+NameKind KindOfType(unsigned type) {
+    if (S_ISREG(type)) return NameKind::eRegularFile;
+    if (S_ISLNK(type)) return NameKind::eLink;
+    if (S_ISFIFO(type)) return NameKind::eFifo;
+    if (S_ISDIR(type)) return NameKind::eFolder;
+    if (S_ISCHR(type) || S_ISBLK(type)) return NameKind::eDevice;
+    if (S_ISSOCK(type)) return NameKind::eSocket;
+    return NameKind::eOther;
+}
+
 bool StickyFolderAllows(const FileIdentity& folder, std::uint32_t owner) {
     const bool shared = (folder.permissions & S_ISVTX) != 0 && (folder.permissions & S_IWOTH) != 0;
     return !shared || owner == static_cast<std::uint32_t>(geteuid()) || owner == folder.owner;
@@ -246,94 +216,12 @@ bool StickyFolderAllows(const FileIdentity& folder, std::uint32_t owner) {
 
 bool Folder::OpenHolderOfTarget(const char* path, std::string& name, const WalkCheck& check) {
     Close();
-    if (path == nullptr || path[0] == '\0') {
-        errno = path == nullptr ? EINVAL : ENOENT;
-        return false;
-    }
-    const std::string native = NativePath(path);
-    // What the folder held is, for the check, from the look that went into it.
-    FileIdentity here;
-    const auto openStart = [&](const char* start) {
-        Close();
-        mDescriptor = open(start, kFolderFlags);
-        if (mDescriptor >= 0 && !qalimor::os::IdentityOf(mDescriptor, here)) Close();
-    };
-    openStart(native[0] == '/' ? "/" : ".");
-    std::vector<std::string> names;
-    PushNames(native[0] == '/' ? native.substr(1) : native, names);
-    int failure = 0;
-    for (int links = 0; mDescriptor >= 0 && failure == 0;) {
-        const std::string part = std::move(names.back());
-        names.pop_back();
-        const bool last = names.empty();
-        if (last && (part.empty() || part == "." || part == "..")) {
-            failure = EISDIR;
-            break;
-        }
-        if (part.empty() || part == ".") continue;
-        // Looked at as it is, never followed by the system.
-        const int next = openat(mDescriptor, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        FileIdentity what;
-        unsigned type = 0;
-        if (next < 0 || !qalimor::os::IdentityOf(next, what, &type)) {
-            failure = errno;
-            if (next >= 0) close(next);
-            if (failure == ENOENT && check && !check(here, part, NameKind::eNone, FileIdentity())) {
-                failure = EACCES;
-                break;
-            }
-            // A free last name is the file to make.
-            if (last && failure == ENOENT) {
-                name = part;
-                return true;
-            }
-            break;
-        }
-        if (check && !check(here, part, KindOfType(type), what)) {
-            close(next);
-            failure = EACCES;
-            break;
-        }
-        if (!S_ISLNK(type)) {
-            if (last) {
-                close(next);
-                name = part;
-                return true;
-            }
-            if (!S_ISDIR(type)) {
-                close(next);
-                failure = ENOTDIR;
-                break;
-            }
-            close(mDescriptor);
-            mDescriptor = next;
-            here = what;
-            continue;
-        }
-        std::string text;
-        if (++links > kMaxLinks) {
-            failure = ELOOP;
-        } else if (!ReadLinkOf(next, text)) {
-            failure = errno;
-        } else if (!StickyFolderAllows(here, what.owner)) {
-            failure = EACCES;
-        } else if (text.empty()) {
-            failure = ENOENT;
-        }
-        close(next);
-        if (failure != 0) break;
-        // The link's names come before the rest, from the root for a link
-        // that starts there, else from the link's own folder.
-        if (text[0] == '/') {
-            openStart("/");
-            text.erase(0, 1);
-        }
-        PushNames(text, names);
-    }
-    if (failure == 0) failure = errno;
-    Close();
-    errno = failure;
-    return false;
+    FolderWalk walk(check, 0);
+    FolderWalk::End end;
+    const Folder* holder = walk.HolderOf(path, end);
+    if (holder == nullptr) return false;
+    name = std::move(end.mName);
+    return OpenSame(*holder);
 }
 
 bool Folder::OpenOrMakeIn(const Folder& parent, const char* name, unsigned mode, std::uint32_t group) {
@@ -392,7 +280,11 @@ bool Folder::CanReadRegularFile(const char* name) const {
         errno = S_ISDIR(info.st_mode) ? EISDIR : S_ISLNK(info.st_mode) ? ELOOP : EINVAL;
         return false;
     }
-    return faccessat(mDescriptor, name, R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+    return MayRead(name);
+}
+
+bool Folder::MayRead(const char* name) const {
+    return IsPlainName(name) && faccessat(mDescriptor, name, R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool Folder::IdentityOf(const char* name, FileIdentity& identity) const {

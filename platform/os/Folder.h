@@ -20,6 +20,8 @@ namespace qalimor::os {
 // What has a name: nothing, a regular file, or anything else (a link
 // counting as itself, not as what it leads to).
 enum class NameKind { eNone, eRegularFile, eLink, eFifo, eFolder, eDevice, eSocket, eOther };
+// What the type bits of a mode (S_IFMT) say has a name.
+NameKind KindOfType(unsigned type);
 
 // How a new file finished takes the name it is given: from whatever had it,
 // or only where nothing has it.
@@ -91,6 +93,10 @@ public:
     // Whether the name is a regular file, no link, that the process may
     // read, found as CanReadRegularFile finds it: nothing is opened.
     bool CanReadRegularFile(const char* name) const;
+    // Whether the process's own rights let it read what has the name, a
+    // link not followed, as an open would judge them: what it is, nothing
+    // tells.
+    bool MayRead(const char* name) const;
     // Opens the file of the name for reading as OpenRegularDescriptor opens
     // a path, following a link at the name: a file read through a link is
     // read from the link's folder. "" names the folder itself.
@@ -177,6 +183,9 @@ public:
     bool KeepsEveryName() const;
 
 private:
+    // A walk hands the folders it opens to the Folder that holds them.
+    friend class FolderWalk;
+
     // Whether the name is a regular file of size bytes that match, block by
     // block, those expected(offset, length) gives (null when it has none).
     bool Holds(const char* name, std::uint64_t size,

@@ -2,8 +2,10 @@
 
 #include <platform/os/Folder.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <string>
 
 #include <unistd.h>
 
@@ -77,6 +79,32 @@ std::int64_t ReadOnlyFile::ReadAt(std::uint64_t offset, unsigned char* out, std:
         done += static_cast<std::uint64_t>(read);
     }
     return static_cast<std::int64_t>(done);
+}
+
+bool ReadOnlyFile::ReadAll(std::uint64_t limit, std::string& bytes) const {
+    if (mSize > limit) {
+        errno = EFBIG;
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(mSize));
+    std::uint64_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            // A byte past the limit tells a file grown past it.
+            if (bytes.size() > limit) {
+                errno = EFBIG;
+                return false;
+            }
+            bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit + 1, done + done / 2 + 4096)));
+        }
+        const std::int64_t read =
+            ReadAt(done, reinterpret_cast<unsigned char*>(bytes.data()) + done, bytes.size() - done);
+        if (read < 0) return false;
+        if (read == 0) break;
+        done += static_cast<std::uint64_t>(read);
+    }
+    bytes.resize(static_cast<std::size_t>(done));
+    return true;
 }
 
 }  // namespace qalimor::os

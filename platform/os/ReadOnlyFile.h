@@ -10,6 +10,7 @@
 #include <platform/os/Folder.h>
 
 #include <cstdint>
+#include <string>
 
 namespace qalimor::os {
 
@@ -39,6 +40,9 @@ public:
     // Reads up to size bytes at offset: fewer only where the file ends. -1
     // on a failure of the system, errno set.
     std::int64_t ReadAt(std::uint64_t offset, unsigned char* out, std::uint64_t size) const;
+    // All its bytes, to its end wherever that has moved since it was opened;
+    // false with errno set, EFBIG where it holds more than limit bytes.
+    bool ReadAll(std::uint64_t limit, std::string& bytes) const;
 
 private:
     bool Take(int descriptor, const FileIdentity& identity);

@@ -72,6 +72,9 @@ protected:
         exporter->SetFileFormat(format);
         const bool exported = exporter->Export(scene, options);
         EXPECT_TRUE(exported) << exporter->GetLastErrorString();
+        KString message;
+        exporter->GetMessageText(message);
+        mLastExportMessage = message.Buffer();
         exporter->Destroy();
         return exported;
     }
@@ -140,6 +143,7 @@ protected:
     int mLastErrorId = -1;
     std::string mLastError;
     std::string mLastMessage;
+    std::string mLastExportMessage;
 };
 
 }  // namespace fbxsdk_2006_11_1::readertest

@@ -718,13 +718,15 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
             EXPECT_NE(read.find(" " + Path("more/bricks.tif") + " "), std::string::npos) << read;
             EXPECT_TRUE(fbx5 || read.find("texture Stones " + Path("more/bricks.tif") + " ") != std::string::npos)
                 << read;
-            // Nor does a texture keep a name that leads to the file another
-            // user planted where its medium was refused.
+            // A texture whose name leads to the file another user planted
+            // where its medium was refused keeps the name, as its video
+            // does: only the file is declined, and said so.
             if (planted && !fbx5) {
-                EXPECT_NE(read.find("texture Saved  embedded.fbm/saved.tif\n"), std::string::npos) << read;
-                // Nor its video, which an export embedding media would read.
-                EXPECT_EQ(read.find(" " + Path("model/embedded.fbm/saved.tif") + " "), std::string::npos) << read;
-                EXPECT_NE(read.find("The file \"" + Path("model/embedded.fbm/saved.tif") + "\" is not taken"),
+                EXPECT_NE(read.find("texture Saved " + Path("model/embedded.fbm/saved.tif") + " embedded.fbm/saved.tif\n"),
+                          std::string::npos)
+                    << read;
+                EXPECT_NE(read.find("The file \"" + Path("model/embedded.fbm/saved.tif") +
+                                    "\" is not taken, its name is kept: it goes through \"embedded.fbm\""),
                           std::string::npos)
                     << read;
             }
@@ -792,10 +794,10 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
         std::filesystem::create_symlink(path, Path("named.fbx"));
         EXPECT_EQ(savedBytesOf(Path("named.fbx")), "saved where extracted");
         // A record that carries nothing and names a file not there yet in
-        // their folder keeps no name of it, whatever name the model is read
-        // by: the next export would copy what they put there. A drive's name,
-        // which this system reads as one from the working folder, is kept
-        // only where that folder is no one else's to fill.
+        // their folder keeps its name, whatever name the model is read by,
+        // as a drive's name does, which this system reads as one from the
+        // working folder, even where that folder is another's to fill. What
+        // they put there meanwhile is no medium of the next export.
         KFbxScene* late = KFbxScene::Create(mManager, "");
         KFbxNode* box = richscene::AddNode(mManager, late->GetRootNode(), "Box", richscene::MakeMesh(mManager));
         for (const auto& [name, file] : {std::pair{"Late", folder + "/late.tif"}, {"Drive", "C:\\maps\\late.tif"}}) {
@@ -822,10 +824,20 @@ TEST_P(EmbeddedVideoContent, IsExtractedWhenItsFileIsGone) {
                 for (int i = 0; i < read->GetTextureCount(); ++i) {
                     files[read->GetTexture(i)->GetName()] = read->GetTexture(i)->GetFileName();
                 }
-                const std::string driveName = theirs ? "" : "C:\\maps\\late.tif";
-                EXPECT_EQ(files, (std::map<std::string, std::string>{{"Drive", driveName}, {"Late", ""}}))
+                EXPECT_EQ(files, (std::map<std::string, std::string>{{"Drive", "C:\\maps\\late.tif"},
+                                                                      {"Late", folder + "/late.tif"}}))
                     << name << (theirs ? " read from a folder all may write" : " read from ours");
-                EXPECT_NE(mLastMessage.find("late.tif\" is not taken"), std::string::npos) << mLastMessage;
+                EXPECT_NE(mLastMessage.find("late.tif\" is not taken, its name is kept"), std::string::npos)
+                    << mLastMessage;
+                const std::string late = mFolder.Write("model/embedded.fbm/late.tif", "planted by another");
+                ASSERT_EQ(chown(late.c_str(), kOther, kOther), 0);
+                KFbxStreamOptionsFbxWriter* embedding = KFbxStreamOptionsFbxWriter::Create(mManager, "");
+                embedding->SetOption("EMBEDDED", true);
+                ASSERT_TRUE(Export(read, Path("again.fbx"), KFbxFileFormatRegistry::eFBX_BINARY_WRITER, embedding));
+                EXPECT_EQ(mFolder.Read("again.fbx").find("planted by another"), std::string::npos) << name;
+                EXPECT_NE(mLastExportMessage.find("late.tif\" is not embedded: it goes through"), std::string::npos)
+                    << mLastExportMessage;
+                std::filesystem::remove(late);
             }
         }
         std::filesystem::current_path(working);

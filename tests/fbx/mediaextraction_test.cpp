@@ -45,6 +45,8 @@ TEST(MediaExtraction, TakesNoFileThroughAMediaFolderThatIsNotTheReadsOwn) {
         const char* mAskedFirst = nullptr;
         unsigned mMode = 01777;
         uid_t mFileOwner = 0;
+        // Who made the folder all may write.
+        uid_t mSharedOwner = 0;
     };
     const auto folderOf = [](const ScratchFolder& scratch, const char* name, uid_t owner, unsigned mode = 0755) {
         fs::create_directory(scratch / name);
@@ -75,7 +77,12 @@ TEST(MediaExtraction, TakesNoFileThroughAMediaFolderThatIsNotTheReadsOwn) {
          "shared/doc.fbm/wood.png", Way::eRefused, "mine/doc.fbx"},
         {"another user's media folder, its file not there yet", theirMediaFolder, "shared/doc.fbm/none.png",
          Way::eRefused},
-        {"a name not there yet in a folder all may write", [](auto&) {}, "shared/none/wood.png", Way::eRefused},
+        {"a name not there yet in a folder all may write", [](auto&) {}, "shared/none/wood.png", Way::eAbsent},
+        {"a folder of the folder's owner", [&](auto& s) { folderOf(s, "shared/tex", kOther); }, "shared/tex/wood.png",
+         Way::eTaken, "shared/doc.fbx", nullptr, 01777, 0, kOther},
+        {"another user's folder in a third user's folder all may write",
+         [&](auto& s) { folderOf(s, "shared/tex", kOther); }, "shared/tex/wood.png", Way::eRefused, "shared/doc.fbx",
+         nullptr, 01777, 0, kOther + 1},
         {"nothing there, in a folder only we may write", [](auto&) {}, "shared/none.png", Way::eAbsent,
          "shared/doc.fbx", nullptr, 0755},
         {"another user's media folder", theirMediaFolder, "shared/doc.fbm/wood.png", Way::eRefused},
@@ -113,6 +120,8 @@ TEST(MediaExtraction, TakesNoFileThroughAMediaFolderThatIsNotTheReadsOwn) {
         SCOPED_TRACE(row.mWhat);
         const ScratchFolder scratch;
         fs::create_directory(scratch / "shared");
+        fs::permissions(scratch / "shared", fs::perms(row.mMode));
+        ASSERT_EQ(chown((scratch / "shared").c_str(), row.mSharedOwner, row.mSharedOwner), 0);
         fs::permissions(scratch / "shared", fs::perms(row.mMode));
         ASSERT_EQ(chown(scratch.Write("shared/doc.fbx", "").c_str(), row.mFileOwner, row.mFileOwner), 0);
         fs::create_directory_symlink(scratch / "shared", scratch / "via");

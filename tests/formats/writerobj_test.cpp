@@ -25,10 +25,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -763,6 +765,153 @@ TEST_F(ObjWriterTest, ATextureNamedFromTheWorkingFolderGoesWithAnFbxFileReadFrom
         EXPECT_EQ(std::string(mScene->GetTexture(0)->GetFileName()), Path("src/a.png"));
         ASSERT_TRUE(Export("a.obj")) << Message();
         EXPECT_EQ(ReadFile("a.png"), "a's bytes");
+    }
+}
+
+// A user's own models and textures below folders all may write: what the
+// user, the administrator, the folder's owner or the model's owner made
+// there is taken, by the read and by the copy; a name is kept whatever its
+// file, and a copy takes only the very file the read took, or, where it
+// took none, a file the same rule takes when the copy is made.
+TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTrustedFiles) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the administrator makes files of other users";
+    KFbxRegister3dsFormats();
+    constexpr uid_t kUser = 4331;
+    constexpr uid_t kOther = 4332;
+    constexpr uid_t kOwner = 4333;
+    enum class Via { eNone, eBinary, eAscii };
+    struct File {
+        const char* mName;
+        const char* mBytes;
+        uid_t mOwner;
+    };
+    struct Row {
+        const char* mWhat;
+        // The folder of the model, its files (the model's "model.obj" names
+        // its library's map), and the map's name.
+        const char* mFolder;
+        std::vector<File> mFiles;
+        const char* mMap;
+        Via mVia = Via::eNone;
+        // Made once the model is read, by the administrator.
+        std::function<void(const std::string& folder)> mAfterRead = {};
+        // The copy's bytes, none where nothing is copied; what the import's
+        // and the export's messages hold.
+        const char* mCopied = nullptr;
+        const char* mImportSays = "";
+        const char* mExportSays = "";
+        const char* mWritten = "out/m.obj";
+    };
+    const auto plant = [](const char* name, const char* bytes, uid_t owner) {
+        return [=](const std::string& folder) {
+            const std::string path = folder + "/" + name;
+            std::ofstream(folder + "/.planted") << bytes;
+            std::filesystem::rename(folder + "/.planted", path);
+            ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+        };
+    };
+    const std::string model = "mtllib model.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\nf 1/1 2/1 3/1\n";
+    const Row rows[] = {
+        {"their own, in a folder of theirs inside one the administrator made", "home/tex",
+         {{"tex.png", "wood", kUser}}, "tex.png", Via::eBinary, {}, "wood"},
+        {"the same, through an ascii file", "home/tex", {{"tex.png", "wood", kUser}}, "tex.png", Via::eAscii, {},
+         "wood"},
+        {"their own, in a sticky folder the administrator made", "sticky", {{"tex.png", "wood", kUser}}, "tex.png",
+         Via::eBinary, {}, "wood"},
+        {"their own, in a sticky folder another user owns", "theirs", {{"tex.png", "wood", kUser}}, "tex.png",
+         Via::eBinary, {}, "wood"},
+        {"the sticky folder's owner's", "theirs", {{"tex.png", "wood", kOwner}}, "tex.png", Via::eNone, {}, "wood"},
+        {"a third user's, beside their model", "sticky", {{"tex.png", "planted", kOther}}, "tex.png", Via::eBinary, {},
+         nullptr, "is not taken, its name is kept: it goes through \"tex.png\", which another user made",
+         "is not copied: it goes through \"tex.png\", which another user made"},
+        {"a name not there at the read, another user's once it is", "sticky", {}, "late.png", Via::eNone,
+         plant("late.png", "planted", kOther), nullptr, "", "is not copied: it goes through \"late.png\""},
+        {"the same, through an FBX file", "sticky", {}, "late.png", Via::eBinary, plant("late.png", "planted", kOther),
+         nullptr, "", "is not copied: it goes through \"late.png\""},
+        {"the same, copied beside a 3DS file", "sticky", {}, "late.png", Via::eNone,
+         plant("late.png", "planted", kOther), nullptr, "", "is not copied: it goes through \"late.png\"",
+         "out/m.3ds"},
+        {"a name not there at the read, their own once it is", "sticky", {}, "late.png", Via::eNone,
+         plant("late.png", "late", kUser), "late"},
+        {"another user's model and texture side by side", "sticky",
+         {{"model.obj", nullptr, kOther}, {"model.mtl", nullptr, kOther}, {"tex.png", "theirs", kOther}}, "tex.png",
+         Via::eNone, {}, "theirs"},
+        {"the texture the read took, replaced since by its owner", "sticky",
+         {{"model.obj", nullptr, kOther}, {"model.mtl", nullptr, kOther}, {"tex.png", "theirs", kOther}}, "tex.png",
+         Via::eNone, plant("tex.png", "replaced", kOther), nullptr, "",
+         "is not copied: it is not the file the read took"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mWhat);
+        for (const char* folder : {"home", "sticky", "theirs"}) std::filesystem::remove_all(Path(folder));
+        std::filesystem::create_directories(Path("home/tex"));
+        std::filesystem::create_directories(Path("home/out"));
+        ASSERT_EQ(chown(Path("home").c_str(), kUser, kUser), 0);
+        ASSERT_EQ(chown(Path("home/tex").c_str(), kUser, kUser), 0);
+        ASSERT_EQ(chown(Path("home/out").c_str(), kUser, kUser), 0);
+        std::filesystem::permissions(Path("home"), std::filesystem::perms(0700));
+        for (const auto& [name, owner] : {std::pair{"sticky", uid_t{0}}, std::pair{"theirs", kOwner}}) {
+            std::filesystem::create_directory(Path(name));
+            ASSERT_EQ(chown(Path(name).c_str(), owner, owner), 0);
+            std::filesystem::permissions(Path(name), std::filesystem::perms(01777));
+        }
+        const std::string folder = Path(row.mFolder);
+        std::map<std::string, uid_t> owners{{"model.obj", kUser}, {"model.mtl", kUser}};
+        for (const File& file : row.mFiles) owners[file.mName] = file.mOwner;
+        Write(std::string(row.mFolder) + "/model.obj", model);
+        Write(std::string(row.mFolder) + "/model.mtl", std::string("newmtl wood\nmap_Kd ") + row.mMap + "\n");
+        for (const File& file : row.mFiles) {
+            if (file.mBytes != nullptr) Write(std::string(row.mFolder) + "/" + file.mName, file.mBytes);
+        }
+        for (const auto& [name, owner] : owners) {
+            const std::string path = folder + "/" + name;
+            if (std::filesystem::exists(path)) ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+        }
+        const std::string out = Path("home/out");
+        // As the user, the administrator's rights kept aside to plant files.
+        const boundedrun::Outcome outcome = boundedrun::Run(
+            [&] {
+                umask(022);
+                if (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, 0) != 0 || setresuid(kUser, kUser, 0) != 0) {
+                    return 2;
+                }
+                std::string said;
+                if (!Import(folder + "/model.obj")) return 3;
+                said += "import: " + Message() + "\n";
+                if (row.mVia != Via::eNone) {
+                    const int format = row.mVia == Via::eBinary ? KFbxFileFormatRegistry::eFBX_BINARY_WRITER
+                                                                 : KFbxFileFormatRegistry::eFBX_ASCII_WRITER;
+                    if (!Export(out + "/m.fbx", nullptr, format)) return 4;
+                    mScene = KFbxScene::Create(mManager, "");
+                    if (!Import(out + "/m.fbx")) return 5;
+                    said += "import: " + Message() + "\n";
+                }
+                if (row.mAfterRead) {
+                    if (seteuid(0) != 0) return 6;
+                    row.mAfterRead(folder);
+                    if (seteuid(kUser) != 0) return 6;
+                }
+                if (!Export(Path("home/") + row.mWritten, nullptr, -1)) return 7;
+                said += "export: " + Message() + "\n";
+                std::ofstream(out + "/said.txt") << said;
+                return 0;
+            },
+            boundedrun::SecondsFor(0));
+        ASSERT_TRUE(outcome.mReturned) << "signal " << outcome.mSignal;
+        ASSERT_EQ(outcome.mValue, 0);
+        const std::string said = ReadFile(out + "/said.txt");
+        // The name is kept whatever became of the file.
+        if (std::string(row.mWritten).ends_with(".obj")) {
+            EXPECT_NE(ReadFile(out + "/m.mtl").find(std::string("map_Kd ") + row.mMap + "\n"), std::string::npos)
+                << ReadFile(out + "/m.mtl");
+        }
+        EXPECT_EQ(ReadFile(out + "/" + row.mMap), row.mCopied != nullptr ? row.mCopied : "");
+        EXPECT_EQ(std::filesystem::exists(out + "/" + row.mMap), row.mCopied != nullptr);
+        const std::string imported = said.substr(0, said.find("export: "));
+        EXPECT_NE(imported.find(row.mImportSays), std::string::npos) << said;
+        EXPECT_EQ(imported.find("is not taken") != std::string::npos, *row.mImportSays != '\0') << said;
+        EXPECT_NE(said.find(row.mExportSays, said.find("export: ")), std::string::npos) << said;
+        EXPECT_EQ(said.find("is not copied") != std::string::npos, *row.mExportSays != '\0') << said;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <platform/os/File.h>
 #include <platform/os/FileFolder.h>
 #include <platform/os/Folder.h>
+#include <platform/os/FolderWalk.h>
 #include <platform/os/ReadOnlyFile.h>
 
 #include "support/FolderSwap.h"
@@ -14,7 +15,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -251,4 +254,60 @@ TEST(OsFolder, ReplacesAndComparesFilesWithoutFollowingLinks) {
         close(descriptor);
     }
     EXPECT_FALSE(media.HoldsSameAs("name", -1));
+}
+
+TEST(OsFolder, AWalkGoesOnFromTheFoldersItJudgedAndHoldsFew) {
+    namespace fs = std::filesystem;
+    ScratchFolder folder;
+    fs::create_directories(folder / "a/b/c");
+    fs::create_directories(folder / "elsewhere/b/c");
+    folder.Write("a/b/c/one.png", "one");
+    folder.Write("a/b/c/two.png", "two");
+    folder.Write("elsewhere/b/c/two.png", "planted");
+    fs::create_directory_symlink(folder / "a/b", folder / "link");
+    std::vector<std::string> asked;
+    FolderWalk walk([&](const FileIdentity&, const std::string& name, NameKind, const FileIdentity&) {
+        asked.push_back(name);
+        return name != "refused";
+    });
+    FolderWalk::End end;
+    const Folder* holder = walk.HolderOf((folder / "a/b/c/one.png").c_str(), end);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(end.mName, "one.png");
+    EXPECT_EQ(end.mKind, NameKind::eRegularFile);
+    EXPECT_EQ(end.mIdentity.size, 3u);
+    // The folders it went into are held: moved away and replaced, the next
+    // path below them still leads through the ones judged, and only its
+    // last name is looked at.
+    fs::rename(folder / "a", folder / "moved");
+    fs::rename(folder / "elsewhere", folder / "a");
+    asked.clear();
+    holder = walk.HolderOf((folder / "a/b/c/two.png").c_str(), end);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"two.png"});
+    ReadOnlyFile read;
+    ASSERT_TRUE(read.OpenWithoutFollowing(*holder, end.mName.c_str()));
+    EXPECT_EQ(read.Identity().inode, end.mIdentity.inode);
+    EXPECT_EQ(fs::file_size(folder / "moved/b/c/two.png"), read.Size());
+    // Another spelling of the way is walked anew, and a link followed; a
+    // name not there is free, a path ending in a folder's own step names
+    // none, and what the check refuses ends the walk.
+    holder = walk.HolderOf((folder / "link/c/none.png").c_str(), end);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(end.mKind, NameKind::eNone);
+    EXPECT_EQ(walk.HolderOf((folder / "a/..").c_str(), end), nullptr);
+    EXPECT_EQ(errno, EISDIR);
+    fs::create_directory(folder / "refused");
+    EXPECT_EQ(walk.HolderOf((folder / "refused/x.png").c_str(), end), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_TRUE(walk.Refused());
+    // Many folders walked keep only a few open.
+    const auto openCount = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); };
+    const auto before = openCount();
+    FolderWalk few({}, 4);
+    for (int i = 0; i < 40; ++i) {
+        fs::create_directories(folder / ("many/" + std::to_string(i)));
+        ASSERT_NE(few.HolderOf((folder / ("many/" + std::to_string(i) + "/x.png")).c_str(), end), nullptr);
+    }
+    EXPECT_LE(openCount(), before + 5);
 }

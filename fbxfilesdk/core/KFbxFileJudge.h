@@ -1,0 +1,93 @@
+// Which files the SDK takes by the names a model or a program gives them:
+// a read that looks a texture's file up, an export that copies or embeds it.
+// On the way to a file, in a folder all may write (mode o+w, as /tmp), only
+// a name that the process's user, the administrator, that folder's owner or
+// the model's owner made is taken: anyone else could have made it to hold
+// anything, or could make it once the name is known. The administrator may
+// change any file anyway, and the system itself trusts what a sticky
+// folder's owner made there (it follows their links). A name not there is no
+// refusal: nothing is taken by it now, and the next look judges what is
+// there then.
+//
+// The way is judged at every look and every open, on folders held open
+// (qalimor::os::FolderWalk) for as long as the judge lives, one read or one
+// write: what a look judged is what the open after it goes through, and the
+// file opened is the very one looked at.
+#ifndef FBXFILESDK_CORE_KFBXFILEJUDGE_H
+#define FBXFILESDK_CORE_KFBXFILEJUDGE_H
+
+#include <platform/os/File.h>
+#include <platform/os/Folder.h>
+#include <platform/os/FolderWalk.h>
+#include <platform/os/ReadOnlyFile.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace fbxsdk_2006_11_1 {
+
+class KFbxFileJudge {
+public:
+    // A further rule of a read, asked about each name on the way that the
+    // rule for folders all may write takes, as a walk's check is asked
+    // (qalimor::os::Folder::WalkCheck): the reason it refuses the name for,
+    // empty where it takes it.
+    using Guard = std::function<std::string(const qalimor::os::FileIdentity& folder, const std::string& name,
+                                            qalimor::os::NameKind kind, const qalimor::os::FileIdentity& what)>;
+
+    explicit KFbxFileJudge(Guard guard = {});
+    KFbxFileJudge(const KFbxFileJudge&) = delete;
+    KFbxFileJudge& operator=(const KFbxFileJudge&) = delete;
+
+    // Whether the rule takes the name in the folder, that kind has, made by
+    // the owner of what: in a folder all may write, only names the process's
+    // user, the administrator, the folder's owner or modelOwner (where there
+    // is one) made, or none at all.
+    static bool Takes(const qalimor::os::FileIdentity& folder, qalimor::os::NameKind kind,
+                      const qalimor::os::FileIdentity& what, std::optional<std::uint32_t> modelOwner);
+
+    enum class Way { eTaken, eAbsent, eRefused };
+    // How the way to the path (a relative one from the working folder) ends:
+    // at a regular file the process may read, whose identity goes to file;
+    // at none (nothing there, or nothing it may read; a folder the way may
+    // not search leaves nothing there either); or refused, why saying why.
+    // modelOwner: the owner of the model that names the path, whose names
+    // are taken too; none for a name of no model, or one that only stands
+    // in for content the model carries.
+    Way Judge(const std::string& path, std::optional<std::uint32_t> modelOwner,
+              qalimor::os::FileIdentity* file = nullptr, std::string* why = nullptr);
+    // Opens for reading the regular file Judge would take, through the
+    // folder the look went through and only where it is the file looked at;
+    // where expected is given, only where it is that very file (a read took
+    // it), whatever has its name now. False where it cannot: refused tells
+    // whether the rule, or the file's being another than expected, refused
+    // it, why says why; else errno is set as qalimor::os::OpenRegularFile
+    // sets it.
+    bool Open(const std::string& path, std::optional<std::uint32_t> modelOwner,
+              const qalimor::os::FileIdentity* expected, qalimor::os::ReadOnlyFile& file, bool& refused,
+              std::string& why);
+
+    // Lets go of the folders held.
+    void Clear() { mWalks.clear(); }
+
+private:
+    // The walk of the names a model of that owner gives, made on first use.
+    qalimor::os::FolderWalk& WalkFor(std::optional<std::uint32_t> modelOwner);
+    // The folder that holds what the path leads to, walked with the rule;
+    // null where the way ends before, refused then telling why.
+    const qalimor::os::Folder* HolderOf(const std::string& path, std::optional<std::uint32_t> modelOwner,
+                                        qalimor::os::FolderWalk::End& end, bool& refused, std::string& why);
+
+    Guard mGuard;
+    std::map<std::optional<std::uint32_t>, std::unique_ptr<qalimor::os::FolderWalk>> mWalks;
+    // Why the check of the walk under way refused a name.
+    std::string mRefusal;
+};
+
+}  // namespace fbxsdk_2006_11_1
+
+#endif

@@ -1,0 +1,278 @@
+#include <platform/os/FolderWalk.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qalimor::os {
+
+namespace {
+
+// A handle for the names of a folder only: its own permissions need not let
+// us list it.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// As many links as the system itself follows in one path.
+constexpr int kMaxLinks = 40;
+
+// The text of the link open as descriptor (O_PATH, not followed); false
+// with errno set.
+bool ReadLinkOf(int descriptor, std::string& text) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t length = readlinkat(descriptor, "", buffer.data(), buffer.size());
+        if (length < 0) return false;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// Pushes the names of the path so that its first comes out first; the
+// names of a path ending in '/' end with "", which only a folder can be.
+void PushNames(std::string_view path, std::vector<std::string>& names) {
+    const std::size_t below = names.size();
+    for (std::size_t start = 0;;) {
+        const std::size_t cut = path.find('/', start);
+        names.emplace_back(path.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start));
+        if (cut == std::string_view::npos) break;
+        start = cut + 1;
+    }
+    std::reverse(names.begin() + static_cast<std::ptrdiff_t>(below), names.end());
+}
+
+}  // namespace
+
+FolderWalk::FolderWalk(Folder::WalkCheck check, std::size_t held) : mCheck(std::move(check)), mCapacity(held) {}
+
+FolderWalk::Held* FolderWalk::Find(std::string_view key) {
+    const auto found = mByKey.find(key);
+    if (found == mByKey.end()) return nullptr;
+    mHeld.splice(mHeld.begin(), mHeld, found->second);
+    return &*found->second;
+}
+
+FolderWalk::Held* FolderWalk::Keep(std::string_view key, int descriptor, const FileIdentity& identity) {
+    const auto known = mByKey.find(key);
+    if (known != mByKey.end()) {
+        mHeld.erase(known->second);
+        mByKey.erase(known);
+    }
+    mHeld.emplace_front();
+    Held& held = mHeld.front();
+    held.mKey.assign(key);
+    held.mFolder.mDescriptor = descriptor;
+    held.mIdentity = identity;
+    mByKey.emplace(held.mKey, mHeld.begin());
+    // The one just kept is the first, and stays.
+    while (mHeld.size() > mCapacity && LetGoOfOne(&held)) {
+    }
+    return &held;
+}
+
+bool FolderWalk::LetGoOfOne(const Held* keep) {
+    for (auto last = mHeld.end(); last != mHeld.begin();) {
+        --last;
+        if (&*last == keep) continue;
+        mByKey.erase(last->mKey);
+        mHeld.erase(last);
+        return true;
+    }
+    return false;
+}
+
+const Folder* FolderWalk::HolderOf(const char* path, End& end) {
+    mRefused = false;
+    end = End();
+    mOwn.Close();
+    if (path == nullptr || path[0] == '\0') {
+        errno = path == nullptr ? EINVAL : ENOENT;
+        return nullptr;
+    }
+    const std::string native = NativePath(path);
+    const bool absolute = native[0] == '/';
+    const std::string_view text(native);
+    std::vector<std::string> names;
+    PushNames(text.substr(absolute ? 1 : 0), names);
+    const std::size_t count = names.size();
+    // Where each of the path's own names ends in its text: the text up to
+    // there is the key of the folder the walk is in once it went through
+    // that name and whatever links it led to.
+    std::vector<std::size_t> ends;
+    ends.reserve(count);
+    for (std::size_t at = absolute ? 1 : 0;;) {
+        const std::size_t cut = text.find('/', at);
+        ends.push_back(cut == std::string_view::npos ? text.size() : cut);
+        if (cut == std::string_view::npos) break;
+        at = cut + 1;
+    }
+
+    // Where the walk is: a folder it holds (here held), else one of its own.
+    const Folder* here = nullptr;
+    Held* hereHeld = nullptr;
+    FileIdentity hereIdentity;
+    const auto goInto = [&](std::string_view key, int descriptor, const FileIdentity& identity, bool keep) {
+        if (keep && mCapacity > 0) {
+            hereHeld = Keep(key, descriptor, identity);
+            here = &hereHeld->mFolder;
+            mOwn.Close();
+        } else {
+            mOwn.Close();
+            mOwn.mDescriptor = descriptor;
+            here = &mOwn;
+            hereHeld = nullptr;
+        }
+        hereIdentity = identity;
+    };
+    // Opens what the folder has under the name, as it is, never followed by
+    // the system; where the process has too much open, after letting go of
+    // folders held.
+    const auto look = [&](int folder, const char* name) {
+        for (;;) {
+            const int descriptor = openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            if (descriptor >= 0 || (errno != EMFILE && errno != ENFILE) || !LetGoOfOne(hereHeld)) return descriptor;
+        }
+    };
+    // The root, or the working folder, as the walk's start.
+    const auto start = [&](bool root) {
+        const std::string_view key = root ? "/" : "";
+        if (Held* held = Find(key)) {
+            here = &held->mFolder;
+            hereHeld = held;
+            hereIdentity = held->mIdentity;
+            mOwn.Close();
+            return true;
+        }
+        const int descriptor = look(AT_FDCWD, root ? "/" : ".");
+        FileIdentity identity;
+        unsigned type = 0;
+        if (descriptor < 0 || !IdentityOf(descriptor, identity, &type) || !S_ISDIR(type)) {
+            const int failure = descriptor < 0 || errno != 0 ? errno : ENOTDIR;
+            if (descriptor >= 0) close(descriptor);
+            errno = failure;
+            return false;
+        }
+        goInto(key, descriptor, identity, true);
+        return true;
+    };
+
+    // The deepest folder held that the text leads to, never through the
+    // path's last name; else the start.
+    std::size_t gone = 0;
+    for (std::size_t through = count - 1; through > 0; --through) {
+        if (Held* held = Find(text.substr(0, ends[through - 1]))) {
+            here = &held->mFolder;
+            hereHeld = held;
+            hereIdentity = held->mIdentity;
+            gone = through;
+            break;
+        }
+    }
+    if (here == nullptr && !start(absolute)) return nullptr;
+    names.resize(count - gone);
+    // The path's own names not yet gone through, below any link's names.
+    std::size_t remaining = count - gone;
+
+    int failure = 0;
+    for (int links = 0; failure == 0;) {
+        const bool own = names.size() == remaining;
+        const std::string part = std::move(names.back());
+        names.pop_back();
+        if (own) --remaining;
+        const bool last = names.empty();
+        if (last && (part.empty() || part == "." || part == "..")) {
+            failure = EISDIR;
+            break;
+        }
+        if (part.empty() || part == ".") continue;
+        FileIdentity what;
+        unsigned type = 0;
+        // The last name is looked at without a handle, unless it is a link
+        // to follow: then through one, so that the link read is the one
+        // judged.
+        bool seen = last && IdentityOfName(here->mDescriptor, part.c_str(), what, &type);
+        int next = -1;
+        if (!last || (seen && S_ISLNK(type))) {
+            next = look(here->mDescriptor, part.c_str());
+            seen = next >= 0 && IdentityOf(next, what, &type);
+        }
+        if (!seen) {
+            failure = errno;
+            if (next >= 0) close(next);
+            if (failure == ENOENT && mCheck && !mCheck(hereIdentity, part, NameKind::eNone, FileIdentity())) {
+                mRefused = true;
+                failure = EACCES;
+                break;
+            }
+            // A free last name is the file to make.
+            if (last && failure == ENOENT) {
+                end.mName = part;
+                return here;
+            }
+            break;
+        }
+        const NameKind kind = KindOfType(type);
+        if (mCheck && !mCheck(hereIdentity, part, kind, what)) {
+            if (next >= 0) close(next);
+            mRefused = true;
+            failure = EACCES;
+            break;
+        }
+        if (kind != NameKind::eLink) {
+            if (last) {
+                if (next >= 0) close(next);
+                end.mName = part;
+                end.mKind = kind;
+                end.mIdentity = what;
+                return here;
+            }
+            if (kind != NameKind::eFolder) {
+                close(next);
+                failure = ENOTDIR;
+                break;
+            }
+            // Back among the path's own names, the folder is the one their
+            // text leads to.
+            const bool ownPlace = names.size() == remaining;
+            goInto(ownPlace ? text.substr(0, ends[count - remaining - 1]) : std::string_view(), next, what, ownPlace);
+            continue;
+        }
+        std::string linked;
+        if (++links > kMaxLinks) {
+            failure = ELOOP;
+        } else if (!ReadLinkOf(next, linked)) {
+            failure = errno;
+        } else if (!StickyFolderAllows(hereIdentity, what.owner)) {
+            mRefused = true;
+            failure = EACCES;
+        } else if (linked.empty()) {
+            failure = ENOENT;
+        }
+        close(next);
+        if (failure != 0) break;
+        // The link's names come before the rest, from the root for a link
+        // that starts there, else from the link's own folder.
+        if (linked[0] == '/') {
+            if (!start(true)) {
+                failure = errno;
+                break;
+            }
+            linked.erase(0, 1);
+        }
+        PushNames(linked, names);
+    }
+    mOwn.Close();
+    errno = failure;
+    return nullptr;
+}
+
+}  // namespace qalimor::os
