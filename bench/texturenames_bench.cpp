@@ -8,13 +8,15 @@
 // own, of a name of its own or all of one name: each file gets a video or
 // an image of its own, and four times the textures should cost about four
 // times as much. And an OBJ whose library names its texture by a long name
-// of ".." steps, converted to COLLADA.
+// of ".." steps, converted to COLLADA. And the reads of textures' files by
+// many records over few folders, and 20 folders deep.
 #include "BenchExport.h"
 #include "BenchFiles.h"
 #include "BenchTriangle.h"
 
 #include <fbxfilesdk/collada/KFbxColladaFormats.h>
 #include <fbxfilesdk/core/KFbxSdkManager.h>
+#include <fbxfilesdk/core/KFbxVector4.h>
 #include <fbxfilesdk/fbx/KFbxFileFormatRegistry.h>
 #include <fbxfilesdk/fbx/KFbxImporter.h>
 #include <fbxfilesdk/formats/KFbxFormatsObj.h>
@@ -153,6 +155,22 @@ BENCHMARK(BM_TextureNamesWriteCollada)
     ->ArgsProduct({{2500, kTextures}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
+// Reads the file once per iteration; the textures read, in the counters.
+void ReadAtEachIteration(benchmark::State& state, const std::filesystem::path& file) {
+    int read = 0;
+    for (auto _ : state) {
+        std::unique_ptr<KFbxSdkManager> manager(CreateSdkManager());
+        KFbxScene* scene = KFbxScene::Create(manager.get(), "");
+        KFbxImporter* importer = KFbxImporter::Create(manager.get(), "");
+        if (!importer->Initialize(file.string().c_str()) || !importer->Import(scene)) {
+            state.SkipWithError("the import failed");
+            break;
+        }
+        read = scene->GetTextureCount();
+    }
+    state.counters["textures"] = read;
+}
+
 // Arg 0: read where it was written; 1: read once the tree has moved, so that
 // no texture's file name names a file any more, but its relative name finds
 // it; 2: read where the textures' files are gone.
@@ -172,21 +190,80 @@ void BM_TextureNamesReadFbx6(benchmark::State& state) {
     }();
     static_cast<void>(written);
     const char* const trees[] = {"here", "moved", "bare"};
-    const std::filesystem::path file = Folder() / trees[state.range(0)] / "out/scene.fbx";
-    int read = 0;
-    for (auto _ : state) {
-        std::unique_ptr<KFbxSdkManager> manager(CreateSdkManager());
-        KFbxScene* scene = KFbxScene::Create(manager.get(), "");
-        KFbxImporter* importer = KFbxImporter::Create(manager.get(), "");
-        if (!importer->Initialize(file.string().c_str()) || !importer->Import(scene)) {
-            state.SkipWithError("the import failed");
-            break;
-        }
-        read = scene->GetTextureCount();
-    }
-    state.counters["textures"] = read;
+    ReadAtEachIteration(state, Folder() / trees[state.range(0)] / "out/scene.fbx");
 }
 BENCHMARK(BM_TextureNamesReadFbx6)->ArgName("files")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// 1 000 quads, each a node whose layer holds 10 textures of its own, which
+// name the 50 files of the folder in turn, written as FBX 6 ascii and read:
+// a record per texture, each looked for, over few folders.
+void BM_TextureNamesReadFbx6AsciiQuads(benchmark::State& state) {
+    const std::filesystem::path tree = Folder() / "quads";
+    static const bool written = [&tree] {
+        std::filesystem::create_directories(tree / "tex");
+        std::filesystem::create_directories(tree / "out");
+        std::unique_ptr<KFbxSdkManager> manager(CreateSdkManager());
+        KFbxScene* scene = KFbxScene::Create(manager.get(), "");
+        for (int i = 0; i < 50; ++i) std::ofstream(TextureFile(tree, i)) << "tga";
+        for (int quad = 0; quad < 1000; ++quad) {
+            const std::string number = std::to_string(quad);
+            KFbxMesh* mesh = KFbxMesh::Create(manager.get(), ("quad" + number).c_str());
+            mesh->InitControlPoints(4);
+            for (int corner = 0; corner < 4; ++corner) {
+                mesh->GetControlPoints()[corner] = KFbxVector4(corner == 1 || corner == 2 ? 1.0 : 0.0, corner / 2, 0.0, 1.0);
+            }
+            mesh->BeginPolygon();
+            for (int corner = 0; corner < 4; ++corner) mesh->AddPolygonVertex(corner);
+            mesh->EndPolygon();
+            KFbxNode* node = KFbxNode::Create(manager.get(), ("quad" + number).c_str());
+            node->SetNodeAttribute(mesh);
+            scene->GetRootNode()->AddChild(node);
+            KFbxLayerElementTexture* textures = manager->CreateLayerElementTexture("");
+            textures->SetMappingMode(KFbxLayerElement::eALL_SAME);
+            textures->SetReferenceMode(KFbxLayerElement::eDIRECT);
+            mesh->GetLayer(mesh->CreateLayer())->SetTextures(textures);
+            for (int i = 0; i < 10; ++i) {
+                KFbxTexture* texture = KFbxTexture::Create(manager.get(), ("q" + number + "t" + std::to_string(i)).c_str());
+                texture->SetFileName(TextureFile(tree, (quad * 10 + i) % 50).c_str());
+                textures->GetDirectArray().Add(texture);
+            }
+        }
+        return benchfiles::ExportScene(*manager, scene, (tree / "out/scene.fbx").string(),
+                                       KFbxFileFormatRegistry::eFBX_ASCII_WRITER);
+    }();
+    if (!written) {
+        state.SkipWithError("the export failed");
+        return;
+    }
+    ReadAtEachIteration(state, tree / "out/scene.fbx");
+}
+BENCHMARK(BM_TextureNamesReadFbx6AsciiQuads)->Unit(benchmark::kMillisecond);
+
+// The 10 000 textures of BM_TextureNamesReadFbx6 in a tree 20 folders deep:
+// arg 0, where their files are; 2, where they are gone.
+void BM_TextureNamesReadFbx6Deep(benchmark::State& state) {
+    static const std::filesystem::path trees[] = {Folder() / "deep-here", Folder() / "deep-bare"};
+    static const bool written = [] {
+        for (const std::filesystem::path& top : trees) {
+            std::filesystem::path tree = top;
+            for (int depth = 1; depth <= 20; ++depth) tree /= std::to_string(depth);
+            std::filesystem::create_directories(tree / "tex");
+            std::filesystem::create_directories(tree / "out");
+            std::unique_ptr<KFbxSdkManager> manager(CreateSdkManager());
+            benchfiles::ExportScene(*manager, TexturedScene(*manager, tree), (tree / "out/scene.fbx").string(),
+                                    KFbxFileFormatRegistry::eFBX_BINARY_WRITER);
+        }
+        std::filesystem::path bare = trees[1];
+        for (int depth = 1; depth <= 20; ++depth) bare /= std::to_string(depth);
+        std::filesystem::remove_all(bare / "tex");
+        return true;
+    }();
+    static_cast<void>(written);
+    std::filesystem::path tree = trees[state.range(0) == 0 ? 0 : 1];
+    for (int depth = 1; depth <= 20; ++depth) tree /= std::to_string(depth);
+    ReadAtEachIteration(state, tree / "out/scene.fbx");
+}
+BENCHMARK(BM_TextureNamesReadFbx6Deep)->ArgName("files")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // An OBJ whose library names its texture "a/" as many times as the
 // argument, then "../" as many times (80 KB at 16 000), read and written as

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace fbxsdk_2006_11_1 {
@@ -30,21 +32,20 @@ public:
 
     // Notes what a read made of the name, as the scene holds it; a later
     // read's note of the name replaces an earlier one's.
-    void Note(const std::string& name, const Taken& taken) { mTaken[name] = taken; }
+    void Note(std::string_view name, const Taken& taken);
+    // Notes all other noted, as later notes.
+    void Note(const KFbxTakenFiles& other);
     // What a read made of the name; null where none noted it (a name the
     // program gave).
-    const Taken* Find(const std::string& name) const {
-        const auto found = mTaken.find(name);
-        return found != mTaken.end() ? &found->second : nullptr;
-    }
-    // Notes all other noted, as later notes.
-    void Note(const KFbxTakenFiles& other) {
-        for (const auto& [name, taken] : other.mTaken) mTaken[name] = taken;
-    }
+    const Taken* Find(std::string_view name) const;
     void Clear() { mTaken.clear(); }
 
 private:
-    std::unordered_map<std::string, Taken> mTaken;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, Taken, NameHash, std::equal_to<>> mTaken;
 };
 
 }  // namespace fbxsdk_2006_11_1

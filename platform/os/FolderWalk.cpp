@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <forward_list>
 #include <functional>
 #include <string>
 #include <utility>
@@ -39,11 +40,11 @@ bool ReadLinkOf(int descriptor, std::string& text) {
 
 // Pushes the names of the path so that its first comes out first; the
 // names of a path ending in '/' end with "", which only a folder can be.
-void PushNames(std::string_view path, std::vector<std::string>& names) {
+void PushNames(std::string_view path, std::vector<std::string_view>& names) {
     const std::size_t below = names.size();
     for (std::size_t start = 0;;) {
         const std::size_t cut = path.find('/', start);
-        names.emplace_back(path.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start));
+        names.push_back(path.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start));
         if (cut == std::string_view::npos) break;
         start = cut + 1;
     }
@@ -98,23 +99,26 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
         errno = path == nullptr ? EINVAL : ENOENT;
         return nullptr;
     }
-    const std::string native = NativePath(path);
-    const bool absolute = native[0] == '/';
-    const std::string_view text(native);
-    std::vector<std::string> names;
-    PushNames(text.substr(absolute ? 1 : 0), names);
-    const std::size_t count = names.size();
+    // The buffers of the walks before are used again: a walk that goes on
+    // from a folder held costs no allocation.
+    mNative.assign(path);
+    std::replace(mNative.begin(), mNative.end(), '\\', '/');
+    const bool absolute = mNative[0] == '/';
+    const std::string_view text(mNative);
     // Where each of the path's own names ends in its text: the text up to
     // there is the key of the folder the walk is in once it went through
     // that name and whatever links it led to.
-    std::vector<std::size_t> ends;
-    ends.reserve(count);
+    std::vector<std::size_t>& ends = mEnds;
+    ends.clear();
     for (std::size_t at = absolute ? 1 : 0;;) {
         const std::size_t cut = text.find('/', at);
         ends.push_back(cut == std::string_view::npos ? text.size() : cut);
         if (cut == std::string_view::npos) break;
         at = cut + 1;
     }
+    const std::size_t count = ends.size();
+    // The texts of the links followed, which their names point into.
+    std::forward_list<std::string> linked;
 
     // Where the walk is: a folder it holds (here held), else one of its own.
     const Folder* here = nullptr;
@@ -178,14 +182,17 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
         }
     }
     if (here == nullptr && !start(absolute)) return nullptr;
-    names.resize(count - gone);
+    std::vector<std::string_view>& names = mNames;
+    names.clear();
+    PushNames(text.substr(gone == 0 ? (absolute ? 1 : 0) : ends[gone - 1] + 1), names);
     // The path's own names not yet gone through, below any link's names.
     std::size_t remaining = count - gone;
 
     int failure = 0;
     for (int links = 0; failure == 0;) {
         const bool own = names.size() == remaining;
-        const std::string part = std::move(names.back());
+        // Given to the system with its end.
+        const std::string& part = mPart.assign(names.back());
         names.pop_back();
         if (own) --remaining;
         const bool last = names.empty();
@@ -246,29 +253,30 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
             goInto(ownPlace ? text.substr(0, ends[count - remaining - 1]) : std::string_view(), next, what, ownPlace);
             continue;
         }
-        std::string linked;
+        std::string& link = linked.emplace_front();
         if (++links > kMaxLinks) {
             failure = ELOOP;
-        } else if (!ReadLinkOf(next, linked)) {
+        } else if (!ReadLinkOf(next, link)) {
             failure = errno;
         } else if (!StickyFolderAllows(hereIdentity, what.owner)) {
             mRefused = true;
             failure = EACCES;
-        } else if (linked.empty()) {
+        } else if (link.empty()) {
             failure = ENOENT;
         }
         close(next);
         if (failure != 0) break;
         // The link's names come before the rest, from the root for a link
         // that starts there, else from the link's own folder.
-        if (linked[0] == '/') {
+        std::string_view linkNames(link);
+        if (link[0] == '/') {
             if (!start(true)) {
                 failure = errno;
                 break;
             }
-            linked.erase(0, 1);
+            linkNames.remove_prefix(1);
         }
-        PushNames(linked, names);
+        PushNames(linkNames, names);
     }
     mOwn.Close();
     errno = failure;

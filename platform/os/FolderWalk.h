@@ -84,6 +84,12 @@ private:
     // Where the walk is when it holds no folder there.
     Folder mOwn;
     bool mRefused = false;
+    // The last walk's path, where its names end, the names left to go
+    // through, and the name looked at.
+    std::string mNative;
+    std::vector<std::size_t> mEnds;
+    std::vector<std::string_view> mNames;
+    std::string mPart;
 };
 
 }  // namespace qalimor::os

@@ -513,7 +513,7 @@ TEST_F(ColladaWriterGeometryTest, EveryTextureIsReachedFromABoundMaterial) {
         "A diffuse wood.png", "B diffuse wood.png", "sand-diffuse-Material diffuse sand.png",
         "sand-diffuse-Material specular shine.png"};
     // Every image written is one of those.
-    for (const std::string& image : {"wood.png", "sand.png", "shine.png"}) {
+    for (const std::string image : {"wood.png", "sand.png", "shine.png"}) {
         EXPECT_EQ(CountOf(mText, image + "</init_from>"), 1) << image;
     }
     if (PycolladaInstalled()) {

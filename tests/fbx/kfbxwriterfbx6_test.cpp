@@ -550,7 +550,9 @@ TEST_F(KFbxWriterFbx6Test, HostileScenesReadBackAsTheyWereSaveTheValuesTheMessag
         for (const std::string& line : hostile.mExportMessage) {
             EXPECT_NE(std::string(mExportMessage.Buffer()).find(line), std::string::npos) << mExportMessage.Buffer();
         }
-        if (hostile.mExportMessage.empty()) EXPECT_STREQ(mExportMessage.Buffer(), "");
+        if (hostile.mExportMessage.empty()) {
+            EXPECT_STREQ(mExportMessage.Buffer(), "");
+        }
 
         // Read back: the same nodes under the same names, every place a
         // finite number.

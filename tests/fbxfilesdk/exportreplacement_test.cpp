@@ -962,8 +962,11 @@ TEST_P(ExportReplacement, AnExportInPlaceWaitsForAnotherOfTheSameFile) {
                ended.si_pid != child) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (handling == SIG_ERR) EXPECT_EQ(mFolder.Read("held" + Extension()), "earlier");
-        if (handling != SIG_ERR) EXPECT_EQ(sigqueue(child, SIGXFSZ, sigval{}), 0);
+        if (handling == SIG_ERR) {
+            EXPECT_EQ(mFolder.Read("held" + Extension()), "earlier");
+        } else {
+            EXPECT_EQ(sigqueue(child, SIGXFSZ, sigval{}), 0);
+        }
         close(held);
         int status = 0;
         waitpid(child, &status, 0);

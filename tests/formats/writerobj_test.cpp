@@ -865,7 +865,9 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
         }
         for (const auto& [name, owner] : owners) {
             const std::string path = folder + "/" + name;
-            if (std::filesystem::exists(path)) ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+            if (std::filesystem::exists(path)) {
+                ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+            }
         }
         const std::string out = Path("home/out");
         // As the user, the administrator's rights kept aside to plant files.
