@@ -56,3 +56,11 @@ expect_failure 2 "usage:" first.fbx
 expect_failure 1 "File not opened (gone.fbx: No such file or directory)" gone.fbx gone.dae
 ./readme_program first.fbx first.dae
 grep -q '<node id="Box"' first.dae || { echo "README's program: no Box in first.dae" >&2; exit 1; }
+# A conversion that succeeds says what it left out: a texture that is nowhere.
+printf 'newmtl wood\nmap_Kd gone.tga\n' >textured.mtl
+printf 'mtllib textured.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl wood\nf 1 2 3\n' >textured.obj
+mkdir copied
+./readme_program textured.obj copied/textured.obj 2>err.txt ||
+  { echo "README's program: textured.obj not converted: $(cat err.txt)" >&2; exit 1; }
+grep -qF "Unable to locate texture file \"$out/gone.tga\"." err.txt ||
+  { echo "README's program: the export's message is not printed: $(cat err.txt)" >&2; exit 1; }
