@@ -579,9 +579,20 @@ bool KFbxWriterFbxCommon::WriteMediaFileFields(const KString& fileName, const KS
     // clean up.
     TemporaryImageFile converted;
     bool convertedWritten = false;
+    // A converter reads the file by its name: only one the judge takes, the
+    // very file a read took, is handed to it.
+    const auto convertible = [this, &fileName] {
+        const KFbxTakenFiles::Taken* taken = mTakenFiles != nullptr ? mTakenFiles->Find(fileName.Buffer()) : nullptr;
+        qalimor::os::FileIdentity identity;
+        return mMediaJudge.Judge(fileName.Buffer(), taken != nullptr ? taken->mModelOwner : std::nullopt,
+                                 &identity) == KFbxFileJudge::Way::eTaken &&
+               (taken == nullptr || !taken->mFile ||
+                (taken->mFile->device == identity.device && taken->mFile->inode == identity.inode));
+    };
     if (embed) {
         const KFbxClassId classId = KFbxImageConverter::ClassId;
-        const int converters = classId == KFbxClassId() ? 0 : mManager.GetObjectCount(classId);
+        int converters = classId == KFbxClassId() ? 0 : mManager.GetObjectCount(classId);
+        if (converters > 0 && !convertible()) converters = 0;
         for (int i = 0; i < converters && !image.IsValid(); ++i) {
             auto* converter = static_cast<KFbxImageConverter*>(mManager.GetObject(classId, i));
             if (converter == nullptr || !converter->Convert(0, fileName, &image)) continue;

@@ -142,6 +142,8 @@ bool KFbxWriterObj::Write(KFbxScene* scene, KFbxStreamOptions* options) {
     const int failure = errno;
     CloseMaterialFile();
     mMaterials.clear();
+    // The folders held for the copies are let go with the write.
+    mTextureCopies.Clear();
     renamed.Restore();
     NoteWrite(written);
     if (!written) {

@@ -23,6 +23,17 @@ constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinks = 40;
 
+// The longest text a folder is held for: as long as a path the system takes
+// whole, so that holding a folder costs a bounded copy however deep the path.
+constexpr std::size_t kLongestKey = 4096;
+
+// A hash of a text, taken on from the hash of the text before it (FNV-1a).
+constexpr std::uint64_t kHashStart = 14695981039346656037u;
+std::uint64_t HashOn(std::uint64_t hash, std::string_view text) {
+    for (const char letter : text) hash = (hash ^ static_cast<unsigned char>(letter)) * 1099511628211u;
+    return hash;
+}
+
 // The text of the link open as descriptor (O_PATH, not followed); false
 // with errno set.
 bool ReadLinkOf(int descriptor, std::string& text) {
@@ -55,25 +66,28 @@ void PushNames(std::string_view path, std::vector<std::string_view>& names) {
 
 FolderWalk::FolderWalk(Folder::WalkCheck check, std::size_t held) : mCheck(std::move(check)), mCapacity(held) {}
 
-FolderWalk::Held* FolderWalk::Find(std::string_view key) {
-    const auto found = mByKey.find(key);
-    if (found == mByKey.end()) return nullptr;
+FolderWalk::Held* FolderWalk::Find(std::string_view key, std::uint64_t hash) {
+    const auto found = mByHash.find(hash);
+    if (found == mByHash.end() || found->second->mKey != key) return nullptr;
     mHeld.splice(mHeld.begin(), mHeld, found->second);
     return &*found->second;
 }
 
-FolderWalk::Held* FolderWalk::Keep(std::string_view key, int descriptor, const FileIdentity& identity) {
-    const auto known = mByKey.find(key);
-    if (known != mByKey.end()) {
+FolderWalk::Held* FolderWalk::Keep(std::string_view key, std::uint64_t hash, int descriptor,
+                                   const FileIdentity& identity) {
+    // Another text of the hash, if ever, gives its place up.
+    const auto known = mByHash.find(hash);
+    if (known != mByHash.end()) {
         mHeld.erase(known->second);
-        mByKey.erase(known);
+        mByHash.erase(known);
     }
     mHeld.emplace_front();
     Held& held = mHeld.front();
     held.mKey.assign(key);
+    held.mHash = hash;
     held.mFolder.mDescriptor = descriptor;
     held.mIdentity = identity;
-    mByKey.emplace(held.mKey, mHeld.begin());
+    mByHash.emplace(hash, mHeld.begin());
     // The one just kept is the first, and stays.
     while (mHeld.size() > mCapacity && LetGoOfOne(&held)) {
     }
@@ -84,7 +98,7 @@ bool FolderWalk::LetGoOfOne(const Held* keep) {
     for (auto last = mHeld.end(); last != mHeld.begin();) {
         --last;
         if (&*last == keep) continue;
-        mByKey.erase(last->mKey);
+        mByHash.erase(last->mHash);
         mHeld.erase(last);
         return true;
     }
@@ -109,10 +123,16 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
     // there is the key of the folder the walk is in once it went through
     // that name and whatever links it led to.
     std::vector<std::size_t>& ends = mEnds;
+    std::vector<std::uint64_t>& hashes = mHashes;
     ends.clear();
-    for (std::size_t at = absolute ? 1 : 0;;) {
+    hashes.clear();
+    std::uint64_t hash = HashOn(kHashStart, absolute ? "/" : "");
+    for (std::size_t at = absolute ? 1 : 0, from = at;;) {
         const std::size_t cut = text.find('/', at);
         ends.push_back(cut == std::string_view::npos ? text.size() : cut);
+        hash = HashOn(hash, text.substr(from, ends.back() - from));
+        hashes.push_back(hash);
+        from = ends.back();
         if (cut == std::string_view::npos) break;
         at = cut + 1;
     }
@@ -124,9 +144,10 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
     const Folder* here = nullptr;
     Held* hereHeld = nullptr;
     FileIdentity hereIdentity;
-    const auto goInto = [&](std::string_view key, int descriptor, const FileIdentity& identity, bool keep) {
-        if (keep && mCapacity > 0) {
-            hereHeld = Keep(key, descriptor, identity);
+    const auto goInto = [&](std::string_view key, std::uint64_t keyHash, int descriptor, const FileIdentity& identity,
+                            bool keep) {
+        if (keep && mCapacity > 0 && key.size() <= kLongestKey) {
+            hereHeld = Keep(key, keyHash, descriptor, identity);
             here = &hereHeld->mFolder;
             mOwn.Close();
         } else {
@@ -149,7 +170,8 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
     // The root, or the working folder, as the walk's start.
     const auto start = [&](bool root) {
         const std::string_view key = root ? "/" : "";
-        if (Held* held = Find(key)) {
+        const std::uint64_t keyHash = HashOn(kHashStart, key);
+        if (Held* held = Find(key, keyHash)) {
             here = &held->mFolder;
             hereHeld = held;
             hereIdentity = held->mIdentity;
@@ -157,15 +179,17 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
             return true;
         }
         const int descriptor = look(AT_FDCWD, root ? "/" : ".");
+        if (descriptor < 0) return false;
         FileIdentity identity;
         unsigned type = 0;
-        if (descriptor < 0 || !IdentityOf(descriptor, identity, &type) || !S_ISDIR(type)) {
-            const int failure = descriptor < 0 || errno != 0 ? errno : ENOTDIR;
-            if (descriptor >= 0) close(descriptor);
+        const bool looked = IdentityOf(descriptor, identity, &type);
+        if (!looked || !S_ISDIR(type)) {
+            const int failure = looked ? ENOTDIR : errno;
+            close(descriptor);
             errno = failure;
             return false;
         }
-        goInto(key, descriptor, identity, true);
+        goInto(key, keyHash, descriptor, identity, true);
         return true;
     };
 
@@ -173,7 +197,8 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
     // path's last name; else the start.
     std::size_t gone = 0;
     for (std::size_t through = count - 1; through > 0; --through) {
-        if (Held* held = Find(text.substr(0, ends[through - 1]))) {
+        if (ends[through - 1] > kLongestKey) continue;
+        if (Held* held = Find(text.substr(0, ends[through - 1]), hashes[through - 1])) {
             here = &held->mFolder;
             hereHeld = held;
             hereIdentity = held->mIdentity;
@@ -250,7 +275,9 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
             // Back among the path's own names, the folder is the one their
             // text leads to.
             const bool ownPlace = names.size() == remaining;
-            goInto(ownPlace ? text.substr(0, ends[count - remaining - 1]) : std::string_view(), next, what, ownPlace);
+            const std::size_t through = ownPlace ? count - remaining - 1 : 0;
+            goInto(ownPlace ? text.substr(0, ends[through]) : std::string_view(), ownPlace ? hashes[through] : 0,
+                   next, what, ownPlace);
             continue;
         }
         std::string& link = linked.emplace_front();

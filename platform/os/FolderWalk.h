@@ -15,6 +15,7 @@
 #include <platform/os/Folder.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <string>
@@ -58,29 +59,28 @@ public:
 private:
     struct Held {
         std::string mKey;
+        std::uint64_t mHash = 0;
         Folder mFolder;
         FileIdentity mIdentity;
     };
     using HeldList = std::list<Held>;
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-    };
 
-    // The folder held for the text, made the most recently used; null when
-    // none is.
-    Held* Find(std::string_view key);
+    // The folder held for the text, whose hash is given, made the most
+    // recently used; null when none is.
+    Held* Find(std::string_view key, std::uint64_t hash);
     // Holds the folder, open as descriptor, for the text, as the most
     // recently used; the least recently used goes where the walk holds its
     // most.
-    Held* Keep(std::string_view key, int descriptor, const FileIdentity& identity);
+    Held* Keep(std::string_view key, std::uint64_t hash, int descriptor, const FileIdentity& identity);
     // Lets go of the least recently used folder but keep; false when none is.
     bool LetGoOfOne(const Held* keep);
 
     Folder::WalkCheck mCheck;
     std::size_t mCapacity;
     HeldList mHeld;
-    std::unordered_map<std::string, HeldList::iterator, KeyHash, std::equal_to<>> mByKey;
+    // By the hash of their texts, which each path's walk takes of all its
+    // beginnings in one pass: a long path costs its length, not its square.
+    std::unordered_map<std::uint64_t, HeldList::iterator> mByHash;
     // Where the walk is when it holds no folder there.
     Folder mOwn;
     bool mRefused = false;
@@ -88,6 +88,7 @@ private:
     // through, and the name looked at.
     std::string mNative;
     std::vector<std::size_t> mEnds;
+    std::vector<std::uint64_t> mHashes;
     std::vector<std::string_view> mNames;
     std::string mPart;
 };
