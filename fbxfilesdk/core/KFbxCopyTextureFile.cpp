@@ -439,6 +439,11 @@ KFbxTextureCopyNames::KFbxTextureCopyNames(std::string destination, std::size_t 
     mName = separator == std::string::npos ? mDestination : mDestination.substr(separator + 1);
 }
 
+bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& message) {
+    KFbxFileJudge judge;
+    return Copy(source, copy, message, judge, nullptr);
+}
+
 bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& message, KFbxFileJudge& judge,
                                 const KFbxTakenFiles::Taken* taken) {
     const std::string& given = mDestination;

@@ -66,6 +66,8 @@ public:
     // the folder still holds.
     bool Copy(const char* source, std::string& copy, KString& message, KFbxFileJudge& judge,
               const KFbxTakenFiles::Taken* taken);
+    // The same, the source judged on its own, as a name no read noted.
+    bool Copy(const char* source, std::string& copy, KString& message);
 
     // What the calls learnt of a regular file looked at or made: its number
     // among the names and the digests of its first block and of all its

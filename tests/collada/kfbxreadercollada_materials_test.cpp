@@ -240,6 +240,12 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
         mFolder.Write(file, file);
     }
     std::filesystem::create_directory_symlink(mFolder.Path() / "models/tex", mFolder.Path() / "work/l");
+    // Another user's file in a sticky folder all may write: its name stays,
+    // the file is declined.
+    std::filesystem::create_directory(mFolder.Path() / "shared");
+    std::filesystem::permissions(mFolder.Path() / "shared", std::filesystem::perms(01777));
+    const std::string theirs = mFolder.Write("shared/theirs.tga", "planted");
+    const bool given = geteuid() == 0 && chown(theirs.c_str(), 65534, 65534) == 0;
     const std::string scratch = std::filesystem::canonical(mFolder.Path()).string();
     std::filesystem::current_path(mFolder.Path() / "work");
     const std::string cwd = std::filesystem::current_path().string();
@@ -268,6 +274,7 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
         "<image id=\"t\"><init_from>file://" + beside + "wood.tga%00.png</init_from></image>"
         "<image id=\"u\"><init_from>./tex/wood.tga%00.png</init_from></image>"
         "<image id=\"v\"><init_from>file://" + beside + "..\\..%5Ctex/./top.tga</init_from></image>"
+        "<image id=\"w\"><init_from>file://" + theirs + "</init_from></image>"
         "</library_images><library_effects><effect id=\"fx\"><profile_COMMON><technique sid=\"t\"><lambert>"
         "<diffuse><texture texture=\"e\" texcoord=\"uv\"/></diffuse>"
         "<ambient><texture texture=\"a\" texcoord=\"uv\"><extra><technique profile=\"MAYA\"><blend_mode>MIX"
@@ -281,7 +288,8 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
         "<texture texture=\"o\" texcoord=\"uv\"/><texture texture=\"p\" texcoord=\"uv\"/>"
         "<texture texture=\"q\" texcoord=\"uv\"/><texture texture=\"r\" texcoord=\"uv\"/>"
         "<texture texture=\"s\" texcoord=\"uv\"/><texture texture=\"t\" texcoord=\"uv\"/>"
-        "<texture texture=\"u\" texcoord=\"uv\"/><texture texture=\"v\" texcoord=\"uv\"/></emission>"
+        "<texture texture=\"u\" texcoord=\"uv\"/><texture texture=\"v\" texcoord=\"uv\"/>"
+        "<texture texture=\"w\" texcoord=\"uv\"/></emission>"
         "</lambert></technique></profile_COMMON></effect></library_effects><library_materials/>"),
         "models/car.dae"));
     EXPECT_STREQ(Named<KFbxTexture>("a")->GetFileName(), "maps/./wood.tga");
@@ -327,6 +335,11 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
     EXPECT_FALSE(MessageHas("OVER"));
     EXPECT_TRUE(MessageHas("Warning: this texture parameter not supported: mirrorU"));
     EXPECT_EQ(Named<KFbxTexture>("e"), nullptr);
+    EXPECT_EQ(Named<KFbxTexture>("w")->GetFileName(), theirs);
+    EXPECT_EQ(MessageHas("Warning: The file \"" + theirs +
+                         "\" is not taken, its name is kept: it goes through \"theirs.tga\", which another user made "
+                         "in a folder all may write."),
+              given);
 }
 
 namespace {
