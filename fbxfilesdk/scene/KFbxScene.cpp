@@ -1,6 +1,7 @@
 #include <fbxfilesdk/scene/KFbxScene.h>
 
 #include <fbxfilesdk/animation/KFbxTakeNodeContainer.h>
+#include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/core/SdkAlloc.h>
 #include <fbxfilesdk/scene/KFbxCameraSwitcher.h>
 #include <fbxfilesdk/scene/KFbxCharacter.h>
@@ -64,7 +65,7 @@ void RemoveTakesButDefault(KFbxNode* node) {
 
 
 KFbxScene::KFbxScene(KFbxSdkManager* manager, const char* name)
-    : KFbxObject(manager, name), mManager(manager), mError(kMessages, eERROR_COUNT) {
+    : KFbxObject(manager, name), mManager(manager), mError(kMessages, eERROR_COUNT), mTakenFiles(new KFbxTakenFiles) {
     // Connections live on the twin, and the scene connects its nodes now.
     CreateInternal();
     mRootNode = KFbxNode::Create(manager, kRootNodeName);
@@ -99,6 +100,7 @@ KFbxScene::~KFbxScene() {
     delete mGlobalCameraSettings;
     delete mGlobalTimeSettings;
     ClearTakeInfos();
+    delete mTakenFiles;
 }
 
 KFbxScene* KFbxScene::Create(KFbxSdkManager* manager, const char* name) {
@@ -298,7 +300,7 @@ void KFbxScene::Clear() {
     CreateGlobalSettings();
     mCurrentTakeName = "";
     ClearTakeInfos();
-    mTakenFiles.Clear();
+    mTakenFiles->Clear();
 }
 
 void KFbxScene::ResetCameraSwitcher() {

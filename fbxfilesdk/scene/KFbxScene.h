@@ -8,7 +8,6 @@
 #include <fbxfilesdk/core/ErrorHolder.h>
 #include <fbxfilesdk/core/KFbxClassId.h>
 #include <fbxfilesdk/core/KFbxObject.h>
-#include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/core/KString.h>
 
 #include <vector>
@@ -29,6 +28,7 @@ class KFbxPose;
 class KFbxSceneInfo;
 class KFbxSurfaceMaterial;
 class KFbxTakeInfo;
+class KFbxTakenFiles;
 class KFbxTakeNodeContainer;
 class KFbxTexture;
 class KFbxVideo;
@@ -194,8 +194,8 @@ public:
 
     // What the reads that filled the scene took of the files its textures
     // and media name, for the exports that open them; Clear forgets it.
-    KFbxTakenFiles& GetTakenFiles() { return mTakenFiles; }
-    const KFbxTakenFiles& GetTakenFiles() const { return mTakenFiles; }
+    KFbxTakenFiles& GetTakenFiles() { return *mTakenFiles; }
+    const KFbxTakenFiles& GetTakenFiles() const { return *mTakenFiles; }
 
 private:
     // The scene's sources of a class; none for a class not registered.
@@ -237,7 +237,8 @@ private:
     std::vector<KFbxTakeInfo*> mTakeInfos;
     KFbxSceneInfo* mSceneInfo = nullptr;
     ErrorHolder mError;
-    KFbxTakenFiles mTakenFiles;
+    // Owned; apart, so that the scene's header stays light.
+    KFbxTakenFiles* mTakenFiles;
 };
 
 // The index-th material or texture source of any object, in connection
