@@ -466,8 +466,7 @@ bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& 
     qalimor::os::ReadOnlyFile from;
     bool refused = false;
     std::string why;
-    if (shared || !judge.Open(source, taken != nullptr ? taken->mModelOwner : std::nullopt,
-                              taken != nullptr && taken->mFile ? &*taken->mFile : nullptr, from, refused, why)) {
+    if (shared || !judge.Open(source, taken, from, refused, why)) {
         if (refused) {
             TellNotCopied(message, source, why);
             return false;

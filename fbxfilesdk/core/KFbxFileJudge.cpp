@@ -12,6 +12,21 @@ constexpr unsigned kOthersWrite = 0002;
 // The administrator's user.
 constexpr std::uint32_t kAdministrator = 0;
 
+bool SameFile(const qalimor::os::FileIdentity& one, const qalimor::os::FileIdentity& other) {
+    return one.device == other.device && one.inode == other.inode;
+}
+
+// The owner whose names the rule takes with a read's note of a name.
+std::optional<std::uint32_t> ModelOwnerOf(const KFbxTakenFiles::Taken* noted) {
+    return noted != nullptr ? noted->mModelOwner : std::nullopt;
+}
+
+// Whether the file is the one the read that noted its name took, where it
+// took one.
+bool IsTheFileTaken(const KFbxTakenFiles::Taken* noted, const qalimor::os::FileIdentity& file) {
+    return noted == nullptr || !noted->mFile || SameFile(*noted->mFile, file);
+}
+
 }  // namespace
 
 KFbxFileJudge::KFbxFileJudge(Guard guard) : mGuard(std::move(guard)) {}
@@ -70,27 +85,22 @@ KFbxFileJudge::Way KFbxFileJudge::Judge(const std::string& path, std::optional<s
     return Way::eTaken;
 }
 
-bool KFbxFileJudge::Open(const std::string& path, std::optional<std::uint32_t> modelOwner,
-                         const qalimor::os::FileIdentity* expected, qalimor::os::ReadOnlyFile& file, bool& refused,
-                         std::string& why) {
+bool KFbxFileJudge::Open(const std::string& path, const KFbxTakenFiles::Taken* noted,
+                         qalimor::os::ReadOnlyFile& file, bool& refused, std::string& why) {
     file.Close();
     why.clear();
     qalimor::os::FolderWalk::End end;
-    const qalimor::os::Folder* holder = HolderOf(path, modelOwner, end, refused, why);
+    const qalimor::os::Folder* holder = HolderOf(path, ModelOwnerOf(noted), end, refused, why);
     if (holder == nullptr) return false;
     if (end.mKind == qalimor::os::NameKind::eNone) {
         errno = ENOENT;
         return false;
     }
     if (!file.OpenWithoutFollowing(*holder, end.mName.c_str())) return false;
-    const qalimor::os::FileIdentity& opened = file.Identity();
-    const auto same = [&opened](const qalimor::os::FileIdentity& other) {
-        return opened.device == other.device && opened.inode == other.inode;
-    };
     // What took the name between the look and the open was not judged.
-    if (!same(end.mIdentity)) {
+    if (!SameFile(file.Identity(), end.mIdentity)) {
         why = "another file took its name while it was looked at";
-    } else if (expected != nullptr && !same(*expected)) {
+    } else if (!IsTheFileTaken(noted, file.Identity())) {
         why = "it is not the file the read took, which another has replaced";
     } else {
         return true;
@@ -99,6 +109,11 @@ bool KFbxFileJudge::Open(const std::string& path, std::optional<std::uint32_t> m
     refused = true;
     errno = EACCES;
     return false;
+}
+
+bool KFbxFileJudge::MayOpen(const std::string& path, const KFbxTakenFiles::Taken* noted) {
+    qalimor::os::FileIdentity identity;
+    return Judge(path, ModelOwnerOf(noted), &identity) == Way::eTaken && IsTheFileTaken(noted, identity);
 }
 
 }  // namespace fbxsdk_2006_11_1

@@ -16,6 +16,8 @@
 #ifndef FBXFILESDK_CORE_KFBXFILEJUDGE_H
 #define FBXFILESDK_CORE_KFBXFILEJUDGE_H
 
+#include <fbxfilesdk/core/KFbxTakenFiles.h>
+
 #include <platform/os/File.h>
 #include <platform/os/Folder.h>
 #include <platform/os/FolderWalk.h>
@@ -61,15 +63,16 @@ public:
     Way Judge(const std::string& path, std::optional<std::uint32_t> modelOwner,
               qalimor::os::FileIdentity* file = nullptr, std::string* why = nullptr);
     // Opens for reading the regular file Judge would take, through the
-    // folder the look went through and only where it is the file looked at;
-    // where expected is given, only where it is that very file (a read took
-    // it), whatever has its name now. False where it cannot: refused tells
-    // whether the rule, or the file's being another than expected, refused
-    // it, why says why; else errno is set as qalimor::os::OpenRegularFile
-    // sets it.
-    bool Open(const std::string& path, std::optional<std::uint32_t> modelOwner,
-              const qalimor::os::FileIdentity* expected, qalimor::os::ReadOnlyFile& file, bool& refused,
-              std::string& why);
+    // folder the look went through and only where it is the file looked at,
+    // judged with what a read noted of the name (null where none did): its
+    // model's owner, and where it took a file, only that very file, whatever
+    // has its name now. False where it cannot: refused tells whether the
+    // rule, or the file's being another than the read took, refused it, why
+    // says why; else errno is set as qalimor::os::OpenRegularFile sets it.
+    bool Open(const std::string& path, const KFbxTakenFiles::Taken* noted, qalimor::os::ReadOnlyFile& file,
+              bool& refused, std::string& why);
+    // Whether Open would open the file, looked at without opening it.
+    bool MayOpen(const std::string& path, const KFbxTakenFiles::Taken* noted);
 
     // Lets go of the folders held.
     void Clear() { mWalks.clear(); }

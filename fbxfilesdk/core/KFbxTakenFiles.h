@@ -10,8 +10,8 @@
 #include <platform/os/File.h>
 
 #include <cstdint>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -263,12 +263,10 @@ bool KFbx::ReadMediaContent(const char* path, const char* mediaPath, std::string
             errno = ENOENT;
             return false;
         }
-        const KFbxTakenFiles::Taken* noted = taken != nullptr ? taken->Find(name) : nullptr;
         qalimor::os::ReadOnlyFile file;
         bool refused = false;
         // Content past what one value holds stays outside the file.
-        return judge.Open(name, noted != nullptr ? noted->mModelOwner : std::nullopt,
-                          noted != nullptr && noted->mFile ? &*noted->mFile : nullptr, file, refused, why) &&
+        return judge.Open(name, taken != nullptr ? taken->Find(name) : nullptr, file, refused, why) &&
                file.ReadAll(kMaxStringLength, bytes);
     };
     refusal.clear();

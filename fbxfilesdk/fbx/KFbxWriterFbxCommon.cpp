@@ -582,12 +582,8 @@ bool KFbxWriterFbxCommon::WriteMediaFileFields(const KString& fileName, const KS
     // A converter reads the file by its name: only one the judge takes, the
     // very file a read took, is handed to it.
     const auto convertible = [this, &fileName] {
-        const KFbxTakenFiles::Taken* taken = mTakenFiles != nullptr ? mTakenFiles->Find(fileName.Buffer()) : nullptr;
-        qalimor::os::FileIdentity identity;
-        return mMediaJudge.Judge(fileName.Buffer(), taken != nullptr ? taken->mModelOwner : std::nullopt,
-                                 &identity) == KFbxFileJudge::Way::eTaken &&
-               (taken == nullptr || !taken->mFile ||
-                (taken->mFile->device == identity.device && taken->mFile->inode == identity.inode));
+        return mMediaJudge.MayOpen(fileName.Buffer(),
+                                   mTakenFiles != nullptr ? mTakenFiles->Find(fileName.Buffer()) : nullptr);
     };
     if (embed) {
         const KFbxClassId classId = KFbxImageConverter::ClassId;
