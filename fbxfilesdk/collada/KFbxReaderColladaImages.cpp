@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fbxsdk_2006_11_1 {
 
@@ -182,15 +183,18 @@ bool KFbxReaderColladaPass::ImportImage(xmlNode* image) {
     if (!KFbxIsRelativePath(fileName)) fileName = mDocumentFolder->FromRoot(fileName);
     KString relative = KFbxIsRelativePath(fileName) ? fileName : KFbxGetRelativePath(mWorkingFolder, fileName);
     // Each file is looked at as the read's judge judges it: the image keeps
-    // its name where the file is declined, the read telling why.
+    // its name where the file is declined, the read telling why, unless
+    // another way gives the file.
     std::optional<qalimor::os::FileIdentity> file;
-    const auto takes = [this, &file](const std::string& path) {
+    std::string refused;
+    std::string refusal;
+    const auto takes = [this, &file, &refused, &refusal](const std::string& path) {
         qalimor::os::FileIdentity identity;
         std::string why;
         const KFbxFileJudge::Way way = mImageJudge.Judge(path, mModelOwner, &identity, &why);
-        if (way == KFbxFileJudge::Way::eRefused) {
-            Warning(KString("The file \"") + mDocumentFolder->FromRoot(KString(path.c_str())) +
-                    "\" is not taken, its name is kept: " + why.c_str() + ".");
+        if (way == KFbxFileJudge::Way::eRefused && refused.empty()) {
+            refused = path;
+            refusal = std::move(why);
         }
         if (way == KFbxFileJudge::Way::eTaken) file = identity;
         return way == KFbxFileJudge::Way::eTaken;
@@ -221,6 +225,10 @@ bool KFbxReaderColladaPass::ImportImage(xmlNode* image) {
         }
     } else if (!KFbxIsSharePath(fileName)) {
         takes(fileName.Buffer());
+    }
+    if (!file && !refused.empty()) {
+        Warning(KString("The file \"") + mDocumentFolder->FromRoot(KString(refused.c_str())) +
+                "\" is not taken, its name is kept: " + refusal.c_str() + ".");
     }
     if (!fileName.IsEmpty()) mTakenFiles.Note(fileName.Buffer(), KFbxTakenFiles::Taken{file, mModelOwner});
     mImages.Add(id, ColladaImage{id, fileName, relative});

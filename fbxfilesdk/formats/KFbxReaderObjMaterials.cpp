@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace fbxsdk_2006_11_1 {
 
@@ -242,6 +243,9 @@ void KFbxReaderObj::SetTextureFile(KFbxTexture& texture, const std::string& libr
     int found = 0;
     KFbxTakenFiles::Taken taken;
     taken.mModelOwner = mModelOwner;
+    // The first way refused, told only where no other way gives the file.
+    std::string refused;
+    std::string refusal;
     for (; found < count; ++found) {
         qalimor::os::FileIdentity file;
         std::string why;
@@ -250,13 +254,17 @@ void KFbxReaderObj::SetTextureFile(KFbxTexture& texture, const std::string& libr
             taken.mFile = file;
             break;
         }
-        if (way == KFbxFileJudge::Way::eRefused && KeepWarning()) {
-            mMessage += "The file \"";
-            mMessage += ObjPathFromRoot(paths[found]).c_str();
-            mMessage += "\" is not taken, its name is kept: ";
-            mMessage += why.c_str();
-            mMessage += ".\n";
+        if (way == KFbxFileJudge::Way::eRefused && refused.empty()) {
+            refused = ObjPathFromRoot(paths[found]);
+            refusal = std::move(why);
         }
+    }
+    if (found == count && !refused.empty() && KeepWarning()) {
+        mMessage += "The file \"";
+        mMessage += refused.c_str();
+        mMessage += "\" is not taken, its name is kept: ";
+        mMessage += refusal.c_str();
+        mMessage += ".\n";
     }
     const bool relative = KFbxIsRelativePath(KString(map.c_str()));
     const std::string named =

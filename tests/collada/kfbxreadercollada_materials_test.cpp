@@ -245,7 +245,16 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
     std::filesystem::create_directory(mFolder.Path() / "shared");
     std::filesystem::permissions(mFolder.Path() / "shared", std::filesystem::perms(01777));
     const std::string theirs = mFolder.Write("shared/theirs.tga", "planted");
-    const bool given = geteuid() == 0 && chown(theirs.c_str(), 65534, 65534) == 0;
+    // The same under a relative name the working folder holds, which the
+    // document's own folder holds too: the document's file is the image,
+    // and nothing is said of the one declined.
+    std::filesystem::create_directories(mFolder.Path() / "work/shared");
+    std::filesystem::create_directories(mFolder.Path() / "models/shared");
+    std::filesystem::permissions(mFolder.Path() / "work/shared", std::filesystem::perms(01777));
+    const std::string plantedHere = mFolder.Write("work/shared/pick.tga", "planted");
+    const std::string own = mFolder.Write("models/shared/pick.tga", "own");
+    const bool given = geteuid() == 0 && chown(theirs.c_str(), 65534, 65534) == 0 &&
+                       chown(plantedHere.c_str(), 65534, 65534) == 0;
     const std::string scratch = std::filesystem::canonical(mFolder.Path()).string();
     std::filesystem::current_path(mFolder.Path() / "work");
     const std::string cwd = std::filesystem::current_path().string();
@@ -275,6 +284,7 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
         "<image id=\"u\"><init_from>./tex/wood.tga%00.png</init_from></image>"
         "<image id=\"v\"><init_from>file://" + beside + "..\\..%5Ctex/./top.tga</init_from></image>"
         "<image id=\"w\"><init_from>file://" + theirs + "</init_from></image>"
+        "<image id=\"x\"><init_from>./shared/pick.tga</init_from></image>"
         "</library_images><library_effects><effect id=\"fx\"><profile_COMMON><technique sid=\"t\"><lambert>"
         "<diffuse><texture texture=\"e\" texcoord=\"uv\"/></diffuse>"
         "<ambient><texture texture=\"a\" texcoord=\"uv\"><extra><technique profile=\"MAYA\"><blend_mode>MIX"
@@ -289,7 +299,7 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
         "<texture texture=\"q\" texcoord=\"uv\"/><texture texture=\"r\" texcoord=\"uv\"/>"
         "<texture texture=\"s\" texcoord=\"uv\"/><texture texture=\"t\" texcoord=\"uv\"/>"
         "<texture texture=\"u\" texcoord=\"uv\"/><texture texture=\"v\" texcoord=\"uv\"/>"
-        "<texture texture=\"w\" texcoord=\"uv\"/></emission>"
+        "<texture texture=\"w\" texcoord=\"uv\"/><texture texture=\"x\" texcoord=\"uv\"/></emission>"
         "</lambert></technique></profile_COMMON></effect></library_effects><library_materials/>"),
         "models/car.dae"));
     EXPECT_STREQ(Named<KFbxTexture>("a")->GetFileName(), "maps/./wood.tga");
@@ -340,6 +350,8 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
                          "\" is not taken, its name is kept: it goes through \"theirs.tga\", which another user made "
                          "in a folder all may write."),
               given);
+    EXPECT_EQ(Named<KFbxTexture>("x")->GetFileName(), own);
+    EXPECT_FALSE(MessageHas("pick.tga\" is not taken"));
 }
 
 namespace {

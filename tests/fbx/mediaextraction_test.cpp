@@ -120,7 +120,6 @@ TEST(MediaExtraction, TakesNoFileThroughAMediaFolderThatIsNotTheReadsOwn) {
         SCOPED_TRACE(row.mWhat);
         const ScratchFolder scratch;
         fs::create_directory(scratch / "shared");
-        fs::permissions(scratch / "shared", fs::perms(row.mMode));
         ASSERT_EQ(chown((scratch / "shared").c_str(), row.mSharedOwner, row.mSharedOwner), 0);
         fs::permissions(scratch / "shared", fs::perms(row.mMode));
         ASSERT_EQ(chown(scratch.Write("shared/doc.fbx", "").c_str(), row.mFileOwner, row.mFileOwner), 0);

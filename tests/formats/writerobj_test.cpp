@@ -801,6 +801,9 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
         const char* mImportSays = "";
         const char* mExportSays = "";
         const char* mWritten = "out/m.obj";
+        // The working folder of the read, whose file of the map's name,
+        // another user's, the read looks at first.
+        const char* mWorkIn = nullptr;
     };
     const auto plant = [](const char* name, const char* bytes, uid_t owner) {
         return [=](const std::string& folder) {
@@ -836,6 +839,8 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
         {"another user's model and texture side by side", "sticky",
          {{"model.obj", nullptr, kOther}, {"model.mtl", nullptr, kOther}, {"tex.png", "theirs", kOther}}, "tex.png",
          Via::eNone, {}, "theirs"},
+        {"their own beside the library, another user's in the working folder", "home/tex",
+         {{"tex.png", "wood", kUser}}, "tex.png", Via::eNone, {}, "wood", "", "", "out/m.obj", "sticky"},
         {"the texture the read took, replaced since by its owner", "sticky",
          {{"model.obj", nullptr, kOther}, {"model.mtl", nullptr, kOther}, {"tex.png", "theirs", kOther}}, "tex.png",
          Via::eNone, plant("tex.png", "replaced", kOther), nullptr, "",
@@ -869,6 +874,10 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
                 ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
             }
         }
+        if (row.mWorkIn != nullptr) {
+            const std::string planted = Write(std::string(row.mWorkIn) + "/" + row.mMap, "planted");
+            ASSERT_EQ(chown(planted.c_str(), kOther, kOther), 0);
+        }
         const std::string out = Path("home/out");
         // As the user, the administrator's rights kept aside to plant files.
         const boundedrun::Outcome outcome = boundedrun::Run(
@@ -878,6 +887,7 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
                     return 2;
                 }
                 std::string said;
+                if (row.mWorkIn != nullptr && chdir(Path(row.mWorkIn).c_str()) != 0) return 8;
                 if (!Import(folder + "/model.obj")) return 3;
                 said += "import: " + Message() + "\n";
                 if (row.mVia != Via::eNone) {
