@@ -110,7 +110,16 @@ void SendAgain(const siginfo_t& info, bool toThread) {
 
 }  // namespace
 
-FileSizeSignalBlock::FileSizeSignalBlock() {
+namespace {
+
+// How many blocks the thread is within: one within another leaves all to
+// the outermost, which takes back what the writes within it raised.
+thread_local int tBlocks = 0;
+
+}  // namespace
+
+FileSizeSignalBlock::FileSizeSignalBlock() : mOutermost(tBlocks++ == 0) {
+    if (!mOutermost) return;
     const sigset_t signals = FileSizeSignal();
     sigset_t before;
     if (pthread_sigmask(SIG_BLOCK, &signals, &before) == 0) mWasBlocked = sigismember(&before, SIGXFSZ) == 1;
@@ -122,6 +131,8 @@ FileSizeSignalBlock::FileSizeSignalBlock() {
 }
 
 FileSizeSignalBlock::~FileSizeSignalBlock() {
+    --tBlocks;
+    if (!mOutermost) return;
     const int failure = errno;
     siginfo_t arrived[2];
     bool taken[2];

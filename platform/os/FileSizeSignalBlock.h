@@ -25,7 +25,8 @@ namespace qalimor::os {
 // thread sends it there as the process's own kill. The system keeps one
 // SIGXFSZ waiting for the thread and one for the process: several sent
 // while a block lives are one, as for any thread that blocks it. Blocks
-// may nest.
+// may nest: one within another of the thread costs nothing, the outermost
+// doing it all.
 class FileSizeSignalBlock {
 public:
     FileSizeSignalBlock();
@@ -34,6 +35,8 @@ public:
     FileSizeSignalBlock& operator=(const FileSizeSignalBlock&) = delete;
 
 private:
+    // Whether it is the thread's outermost block, which alone does anything.
+    bool mOutermost;
     bool mWasBlocked = false;
     // The SIGXFSZ that waited for the thread ([0]) and for the process
     // ([1]) when it began, where one did.

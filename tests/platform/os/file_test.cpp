@@ -1,9 +1,11 @@
 #include <platform/os/File.h>
 #include <platform/os/FileFolder.h>
+#include <platform/os/FileSizeSignalBlock.h>
 #include <platform/os/Folder.h>
 #include <platform/os/FolderWalk.h>
 #include <platform/os/ReadOnlyFile.h>
 
+#include "support/BoundedRun.h"
 #include "support/FolderSwap.h"
 #include "support/ScratchFolder.h"
 #include "support/WatchedFifo.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +24,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -310,4 +314,41 @@ TEST(OsFolder, AWalkGoesOnFromTheFoldersItJudgedAndHoldsFew) {
         ASSERT_NE(few.HolderOf((folder / ("many/" + std::to_string(i) + "/x.png")).c_str(), end), nullptr);
     }
     EXPECT_LE(openCount(), before + 5);
+}
+
+// Blocks within one another leave all to the outermost: writes past the
+// file-size limit in any of them end nothing, and a SIGXFSZ another sender
+// queued meanwhile reaches the caller's handler once the outermost ends,
+// the caller's mask as it was.
+TEST(OsFile, FileSizeSignalBlocksWithinOneAnotherEndNothingAndKeepOthersSignals) {
+    ScratchFolder folder;
+    const std::string path = folder / "big.bin";
+    static volatile std::sig_atomic_t caught = 0;
+    const boundedrun::Outcome outcome = boundedrun::Run(
+        [&] {
+            std::signal(SIGXFSZ, [](int) { caught = caught + 1; });
+            const rlimit limit{8, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            const char bytes[32] = {};
+            bool failed = true;
+            {
+                const FileSizeSignalBlock outer;
+                {
+                    const FileSizeSignalBlock inner;
+                    failed = write(fd, bytes, sizeof bytes) == 8 && write(fd, bytes, sizeof bytes) < 0 && errno == EFBIG;
+                    sigval value{};
+                    if (sigqueue(getpid(), SIGXFSZ, value) != 0) return 3;
+                }
+                failed = failed && write(fd, bytes, sizeof bytes) < 0 && errno == EFBIG;
+                if (caught != 0) return 4;
+            }
+            close(fd);
+            sigset_t blocked;
+            sigprocmask(SIG_BLOCK, nullptr, &blocked);
+            return !failed ? 5 : caught != 1 ? 6 : sigismember(&blocked, SIGXFSZ) ? 7 : 0;
+        },
+        boundedrun::SecondsFor(0));
+    ASSERT_TRUE(outcome.mReturned) << "signal " << outcome.mSignal;
+    EXPECT_EQ(outcome.mValue, 0);
 }
