@@ -4,6 +4,7 @@
 #include <fbxfilesdk/3dsftk/ToolkitContext3ds.h>
 
 #include <platform/os/File.h>
+#include <platform/os/SpareDescriptors.h>
 
 #include <algorithm>
 #include <cstring>
@@ -226,7 +227,7 @@ void MoveFileToTemp3ds(file3ds* file) {
     const std::size_t separator = oldName.find_last_of("\\/:");
     std::string newName = (separator == std::string::npos ? std::string() : oldName.substr(0, separator + 1)) +
                           "3dsftkXXXXXX";
-    const int descriptor = mkstemp(newName.data());
+    const int descriptor = qalimor::os::OpenSparing([&] { return mkstemp(newName.data()); });
     if (descriptor < 0) {
         PushError3ds(ERR_OPENING_FILE);
         return;

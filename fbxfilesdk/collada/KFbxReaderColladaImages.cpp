@@ -185,18 +185,17 @@ bool KFbxReaderColladaPass::ImportImage(xmlNode* image) {
     // Each file is looked at as the read's judge judges it: the image keeps
     // its name where the file is declined, the read telling why, unless
     // another way gives the file.
-    std::optional<qalimor::os::FileIdentity> file;
+    bool taken = false;
     std::string refused;
     std::string refusal;
-    const auto takes = [this, &file, &refused, &refusal](const std::string& path) {
-        qalimor::os::FileIdentity identity;
+    const auto takes = [this, &taken, &refused, &refusal](const std::string& path) {
         std::string why;
-        const KFbxFileJudge::Way way = mImageJudge.Judge(path, mModelOwner, &identity, &why);
+        const KFbxFileJudge::Way way = mImageJudge.Judge(path, mModelOwner, nullptr, &why);
         if (way == KFbxFileJudge::Way::eRefused && refused.empty()) {
             refused = path;
             refusal = std::move(why);
         }
-        if (way == KFbxFileJudge::Way::eTaken) file = identity;
+        taken = taken || way == KFbxFileJudge::Way::eTaken;
         return way == KFbxFileJudge::Way::eTaken;
     };
     // A relative name is relative to the document. A file the working
@@ -226,11 +225,11 @@ bool KFbxReaderColladaPass::ImportImage(xmlNode* image) {
     } else if (!KFbxIsSharePath(fileName)) {
         takes(fileName.Buffer());
     }
-    if (!file && !refused.empty()) {
+    if (!taken && !refused.empty()) {
         Warning(KString("The file \"") + mDocumentFolder->FromRoot(KString(refused.c_str())) +
                 "\" is not taken, its name is kept: " + refusal.c_str() + ".");
     }
-    if (!fileName.IsEmpty()) mTakenFiles.Note(fileName.Buffer(), KFbxTakenFiles::Taken{file, mModelOwner});
+    if (!fileName.IsEmpty()) mTakenFiles.Note(fileName.Buffer(), KFbxTakenFiles::Taken{mModelOwner});
     mImages.Add(id, ColladaImage{id, fileName, relative});
     return true;
 }

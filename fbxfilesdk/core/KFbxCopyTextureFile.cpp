@@ -76,12 +76,13 @@ bool MayBeCopy(const qalimor::os::FileIdentity& file, std::uint32_t user) {
     return file.owner == user && (file.permissions & kOthersWrite) == 0;
 }
 
-// Opens the regular file of the name where it may be a copy (MayBeCopy)
-// and holds size bytes.
+// Opens the regular file of the name, or the one look holds of it, where it
+// may be a copy (MayBeCopy) and holds size bytes.
 bool OpenCopy(qalimor::os::ReadOnlyFile& file, const qalimor::os::Folder& folder, const std::string& name,
-              std::uint64_t size, std::uint32_t user) {
-    return file.OpenWithoutFollowing(folder, name.c_str()) && MayBeCopy(file.Identity(), user) &&
-           file.Size() == size;
+              std::uint64_t size, std::uint32_t user, qalimor::os::NameLook* look = nullptr) {
+    const bool opened = look != nullptr ? file.OpenLooked(folder, name.c_str(), *look)
+                                        : file.OpenWithoutFollowing(folder, name.c_str());
+    return opened && MayBeCopy(file.Identity(), user) && file.Size() == size;
 }
 
 // Blocks for passes over files' bytes, made only once bytes are read: a
@@ -225,14 +226,15 @@ public:
         return mDigests.Of(whole);
     }
 
-    // Whether the name is a regular file that may be a copy and holds the
-    // bytes this file held when opened, read only as far as they match: a
-    // pass that takes both files' digests as far as how asks, the name's
-    // into looked (where all its bytes' are asked, read on to its end past
-    // a difference).
-    Holding HeldBy(const qalimor::os::Folder& folder, const std::string& name, Looked& looked, Digesting how) {
+    // Whether the name (as look holds it, where given) is a regular file
+    // that may be a copy and holds the bytes this file held when opened,
+    // read only as far as they match: a pass that takes both files' digests
+    // as far as how asks, the name's into looked (where all its bytes' are
+    // asked, read on to its end past a difference).
+    Holding HeldBy(const qalimor::os::Folder& folder, const std::string& name, Looked& looked, Digesting how,
+                   qalimor::os::NameLook* look = nullptr) {
         qalimor::os::ReadOnlyFile file;
-        if (!OpenCopy(file, folder, name, mIdentity.size, mUser)) return Holding::eNoCopy;
+        if (!OpenCopy(file, folder, name, mIdentity.size, mUser, look)) return Holding::eNoCopy;
         Digests theirs(mIdentity.size);
         const Digesting theirHow = how == Digesting::eHead && looked.head ? Digesting::eNone : how;
         unsigned char* there = mBlocks.Block(1);
@@ -439,29 +441,18 @@ KFbxTextureCopyNames::KFbxTextureCopyNames(std::string destination, std::size_t 
     mName = separator == std::string::npos ? mDestination : mDestination.substr(separator + 1);
 }
 
-bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& message) {
-    KFbxFileJudge judge;
-    return Copy(source, copy, message, judge, nullptr);
-}
-
-bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& message, KFbxFileJudge& judge,
-                                const KFbxTakenFiles::Taken* taken) {
+bool KFbxTextureCopyNames::Copy(const char* source, const qalimor::os::Folder& folder, std::string& copy,
+                                KString& message, KFbxFileJudge& judge, const KFbxTakenFiles::Taken* taken) {
     const std::string& given = mDestination;
+    const std::string& name = mName;
     copy = mName;
     if (source == nullptr || source[0] == '\0' || given.empty()) return false;
     // A texture past the size limit is not copied, and ends nothing.
     const qalimor::os::FileSizeSignalBlock sizeLimitFails;
-    // The copy is made, and a cut copy removed, through the handle of the
-    // folder it goes into, so that the folder swapped for a link meanwhile
-    // can lead neither the copy nor its removal elsewhere. A folder that
-    // cannot be opened takes no copy, as a file that cannot be made, after
-    // the source was looked for.
-    qalimor::os::Folder folder;
-    std::string name;
-    folder.OpenHolderOf(given.c_str(), name);
     // Only a regular file: a device would fill the disk, a FIFO would hang
     // the export. A share's file is no file of this machine, whatever file
-    // here has its path.
+    // here has its path. A folder that could not be opened takes no copy,
+    // as a file that cannot be made, after the source was looked for.
     const bool shared = KFbxIsSharePath(source);
     qalimor::os::ReadOnlyFile from;
     bool refused = false;
@@ -504,19 +495,24 @@ bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& 
         copy = candidate;
         const std::string path = number == 0 ? given : PathOf(given, candidate);
         for (int look = 0; look < kLooksPerName; ++look) {
-            // Looked at without opening: a FIFO there must not be waited on,
-            // nor a link followed out of the folder. Whatever has the name
-            // is kept, as it may be the user's own; a file of other bytes is
-            // no copy of the texture, and the written file would show it in
-            // the texture's place, as it would a file others may change.
-            qalimor::os::FileIdentity there;
-            const qalimor::os::NameKind kind = folder.KindOf(candidate.c_str(), there);
+            // Looked at through a handle that opens nothing: a FIFO there
+            // must not be waited on, nor a link followed out of the folder,
+            // and a file compared is the one looked at. Whatever has the
+            // name is kept, as it may be the user's own; a file of other
+            // bytes is no copy of the texture, and the written file would
+            // show it in the texture's place, as it would a file others may
+            // change.
+            qalimor::os::NameLook there;
+            const qalimor::os::NameKind kind =
+                folder.Look(candidate.c_str(), there) ? there.Kind() : qalimor::os::NameKind::eNone;
             if (kind == qalimor::os::NameKind::eRegularFile) {
-                if (!MayBeCopy(there, mUser)) break;
+                const std::uint64_t thereSize = there.Identity().size;
+                if (!MayBeCopy(there.Identity(), mUser)) break;
                 Looked looked{number, {}, {}};
-                const Holding holding =
-                    there.size == size ? texture.HeldBy(folder, candidate, looked, digesting(false)) : Holding::eOther;
-                if (holding != Holding::eNoCopy) mLooked[there.size].push_back(looked);
+                const Holding holding = thereSize == size
+                                            ? texture.HeldBy(folder, candidate, looked, digesting(false), &there)
+                                            : Holding::eOther;
+                if (holding != Holding::eNoCopy) mLooked[thereSize].push_back(looked);
                 if (holding != Holding::eSame) break;
                 mNext = number + 1;
                 return true;

@@ -6,6 +6,8 @@
 #include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/core/KString.h>
 
+#include <platform/os/Folder.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -45,8 +47,9 @@ public:
     // a link or a FIFO is neither followed nor opened, and neither another
     // user's file nor one that everyone may write is ever taken for a copy.
     // The source is opened as judge judges it, with what a read noted of its
-    // name (taken, null where none did): the very file the read took, or,
-    // where it took none, one the rule for folders all may write takes now.
+    // name (taken, null where none did): the file the rule for folders all
+    // may write takes now, with the model's owner the read noted, whatever
+    // file the read took.
     // A source that cannot be read is named by destination's name, the
     // regular file there counting as its copy; one the judge refuses is not
     // copied. Why a texture is not copied goes to message, one line naming
@@ -64,10 +67,12 @@ public:
     // past the names they looked at, a name taken by what no copy may be
     // staying passed. Calls are for one write, so that what they learnt of
     // the folder still holds.
-    bool Copy(const char* source, std::string& copy, KString& message, KFbxFileJudge& judge,
-              const KFbxTakenFiles::Taken* taken);
-    // The same, the source judged on its own, as a name no read noted.
-    bool Copy(const char* source, std::string& copy, KString& message);
+    //
+    // folder: destination's folder, held by the caller for the write (not
+    // open where it could not be opened), so that a folder moved or swapped
+    // for a link meanwhile leads no copy, nor its removal, elsewhere.
+    bool Copy(const char* source, const qalimor::os::Folder& folder, std::string& copy, KString& message,
+              KFbxFileJudge& judge, const KFbxTakenFiles::Taken* taken);
 
     // What the calls learnt of a regular file looked at or made: its number
     // among the names and the digests of its first block and of all its

@@ -1,6 +1,9 @@
 #include <fbxfilesdk/core/KFbxFileJudge.h>
 
+#include <platform/os/System.h>
+
 #include <cerrno>
+#include <string>
 #include <utility>
 
 namespace fbxsdk_2006_11_1 {
@@ -12,19 +15,31 @@ constexpr unsigned kOthersWrite = 0002;
 // The administrator's user.
 constexpr std::uint32_t kAdministrator = 0;
 
-bool SameFile(const qalimor::os::FileIdentity& one, const qalimor::os::FileIdentity& other) {
-    return one.device == other.device && one.inode == other.inode;
-}
-
 // The owner whose names the rule takes with a read's note of a name.
 std::optional<std::uint32_t> ModelOwnerOf(const KFbxTakenFiles::Taken* noted) {
     return noted != nullptr ? noted->mModelOwner : std::nullopt;
 }
 
-// Whether the file is the one the read that noted its name took, where it
-// took one.
-bool IsTheFileTaken(const KFbxTakenFiles::Taken* noted, const qalimor::os::FileIdentity& file) {
-    return noted == nullptr || !noted->mFile || SameFile(*noted->mFile, file);
+// The user, as a message names them: "nobody (65534)", or "65534" where the
+// system knows no name.
+std::string UserText(std::uint32_t user) {
+    const std::string name = qalimor::os::UserName(user);
+    const std::string number = std::to_string(user);
+    return name.empty() ? number : name + " (" + number + ")";
+}
+
+// Why the walk's refusal of a name declines the file: whose name it is and
+// in which folder.
+std::string RefusalText(const qalimor::os::FolderWalk::Refusal& refusal) {
+    const std::string folder = refusal.mFolder.empty() ? "" : "\"" + refusal.mFolder + "\", ";
+    const std::string owner = refusal.mOwner ? UserText(*refusal.mOwner) : "another user";
+    if (refusal.mLink) {
+        return "it goes through the link \"" + refusal.mName + "\", which " + owner + " made in " + folder +
+               "a sticky folder all may write, where the system follows only the links of the reader and of the "
+               "folder's owner";
+    }
+    return "it goes through \"" + refusal.mName + "\", which another user, " + owner + ", made in " + folder +
+           "a folder all may write";
 }
 
 }  // namespace
@@ -45,10 +60,8 @@ qalimor::os::FolderWalk& KFbxFileJudge::WalkFor(std::optional<std::uint32_t> mod
         walk = std::make_unique<qalimor::os::FolderWalk>(
             [this, modelOwner](const qalimor::os::FileIdentity& folder, const std::string& name,
                                qalimor::os::NameKind kind, const qalimor::os::FileIdentity& what) {
-                if (!Takes(folder, kind, what, modelOwner)) {
-                    mRefusal = "it goes through \"" + name + "\", which another user made in a folder all may write";
-                    return false;
-                }
+                // The rule's refusal is told once the walk tells where.
+                if (!Takes(folder, kind, what, modelOwner)) return false;
                 if (mGuard) mRefusal = mGuard(folder, name, kind, what);
                 return mRefusal.empty();
             });
@@ -57,14 +70,14 @@ qalimor::os::FolderWalk& KFbxFileJudge::WalkFor(std::optional<std::uint32_t> mod
 }
 
 const qalimor::os::Folder* KFbxFileJudge::HolderOf(const std::string& path, std::optional<std::uint32_t> modelOwner,
-                                                   qalimor::os::FolderWalk::End& end, bool& refused,
-                                                   std::string& why) {
+                                                   qalimor::os::FolderWalk::End& end, bool& refused, std::string& why,
+                                                   bool holdLook) {
     mRefusal.clear();
     qalimor::os::FolderWalk& walk = WalkFor(modelOwner);
-    const qalimor::os::Folder* holder = walk.HolderOf(path.c_str(), end);
+    const qalimor::os::Folder* holder = walk.HolderOf(path.c_str(), end, holdLook);
     refused = holder == nullptr && walk.Refused();
     if (refused) {
-        why = mRefusal.empty() ? "it goes through a link that another user made in a sticky folder" : mRefusal;
+        why = mRefusal.empty() ? RefusalText(walk.LastRefusal()) : mRefusal;
         errno = EACCES;
     }
     return holder;
@@ -90,30 +103,15 @@ bool KFbxFileJudge::Open(const std::string& path, const KFbxTakenFiles::Taken* n
     file.Close();
     why.clear();
     qalimor::os::FolderWalk::End end;
-    const qalimor::os::Folder* holder = HolderOf(path, ModelOwnerOf(noted), end, refused, why);
+    // The file opened is the one the walk judged, through the handle of its
+    // look, whatever has its name by then.
+    const qalimor::os::Folder* holder = HolderOf(path, ModelOwnerOf(noted), end, refused, why, true);
     if (holder == nullptr) return false;
-    if (end.mKind == qalimor::os::NameKind::eNone) {
-        errno = ENOENT;
-        return false;
-    }
-    if (!file.OpenWithoutFollowing(*holder, end.mName.c_str())) return false;
-    // What took the name between the look and the open was not judged.
-    if (!SameFile(file.Identity(), end.mIdentity)) {
-        why = "another file took its name while it was looked at";
-    } else if (!IsTheFileTaken(noted, file.Identity())) {
-        why = "it is not the file the read took, which another has replaced";
-    } else {
-        return true;
-    }
-    file.Close();
-    refused = true;
-    errno = EACCES;
-    return false;
+    return file.OpenLooked(*holder, end.mName.c_str(), end.mLook);
 }
 
 bool KFbxFileJudge::MayOpen(const std::string& path, const KFbxTakenFiles::Taken* noted) {
-    qalimor::os::FileIdentity identity;
-    return Judge(path, ModelOwnerOf(noted), &identity) == Way::eTaken && IsTheFileTaken(noted, identity);
+    return Judge(path, ModelOwnerOf(noted)) == Way::eTaken;
 }
 
 }  // namespace fbxsdk_2006_11_1

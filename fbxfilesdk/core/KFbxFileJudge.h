@@ -12,7 +12,9 @@
 // The way is judged at every look and every open, on folders held open
 // (qalimor::os::FolderWalk) for as long as the judge lives, one read or one
 // write: what a look judged is what the open after it goes through, and the
-// file opened is the very one looked at.
+// file opened is the very one looked at. So a file is judged for what it is
+// when it is opened: a texture its user saved again since a read is taken as
+// any file the rule takes, and one another user put in its place is not.
 #ifndef FBXFILESDK_CORE_KFBXFILEJUDGE_H
 #define FBXFILESDK_CORE_KFBXFILEJUDGE_H
 
@@ -62,13 +64,12 @@ public:
     // in for content the model carries.
     Way Judge(const std::string& path, std::optional<std::uint32_t> modelOwner,
               qalimor::os::FileIdentity* file = nullptr, std::string* why = nullptr);
-    // Opens for reading the regular file Judge would take, through the
-    // folder the look went through and only where it is the file looked at,
-    // judged with what a read noted of the name (null where none did): its
-    // model's owner, and where it took a file, only that very file, whatever
-    // has its name now. False where it cannot: refused tells whether the
-    // rule, or the file's being another than the read took, refused it, why
-    // says why; else errno is set as qalimor::os::OpenRegularFile sets it.
+    // Opens for reading the regular file Judge would take, the very one the
+    // look judged, judged with the model's owner a read noted of the name
+    // (null where none did), whatever file the read took. False where it
+    // cannot: refused tells whether the rule refused it, why says why: whose
+    // name, in which folder; else errno is set as
+    // qalimor::os::OpenRegularFile sets it.
     bool Open(const std::string& path, const KFbxTakenFiles::Taken* noted, qalimor::os::ReadOnlyFile& file,
               bool& refused, std::string& why);
     // Whether Open would open the file, looked at without opening it.
@@ -83,7 +84,8 @@ private:
     // The folder that holds what the path leads to, walked with the rule;
     // null where the way ends before, refused then telling why.
     const qalimor::os::Folder* HolderOf(const std::string& path, std::optional<std::uint32_t> modelOwner,
-                                        qalimor::os::FolderWalk::End& end, bool& refused, std::string& why);
+                                        qalimor::os::FolderWalk::End& end, bool& refused, std::string& why,
+                                        bool holdLook = false);
 
     Guard mGuard;
     std::map<std::optional<std::uint32_t>, std::unique_ptr<qalimor::os::FolderWalk>> mWalks;

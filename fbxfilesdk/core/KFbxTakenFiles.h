@@ -1,13 +1,9 @@
-// What the reads that filled a scene made of the files its names name: the
-// file each read took by a name, and whose names the rule for folders all may
-// write took with it (KFbxFileJudge), so that an export that opens a file by
-// one of those names (a copy beside what it writes, an embedded medium)
-// opens the very file the read took, or, where it took none, only a file the
-// rule takes then.
+// What the reads that filled a scene noted of the names of its files: whose
+// names the rule for folders all may write took with each (KFbxFileJudge),
+// so that an export that opens a file by one of them (a copy beside what it
+// writes, an embedded medium) opens the file the same rule takes then.
 #ifndef FBXFILESDK_CORE_KFBXTAKENFILES_H
 #define FBXFILESDK_CORE_KFBXTAKENFILES_H
-
-#include <platform/os/File.h>
 
 #include <cstdint>
 #include <functional>
@@ -21,9 +17,6 @@ namespace fbxsdk_2006_11_1 {
 class KFbxTakenFiles {
 public:
     struct Taken {
-        // The file the read took by the name; none where it took none (the
-        // name leads nowhere, or the rule refused the way).
-        std::optional<qalimor::os::FileIdentity> mFile;
         // The owner of the model that gave the name, whose names the rule
         // takes too; none where the name only stands in for content the
         // model carries.

@@ -8,6 +8,8 @@
 #include <fbxfilesdk/core/KFbxTakenFiles.h>
 #include <fbxfilesdk/core/KString.h>
 
+#include <platform/os/Folder.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -41,6 +43,9 @@ private:
     // By destination and limit: the textures of one name share their
     // numbered names.
     std::map<std::pair<std::string, std::size_t>, KFbxTextureCopyNames> mCopyNames;
+    // The folders the copies go into, by the text that names them, held
+    // for the write.
+    std::map<std::string, qalimor::os::Folder> mFolders;
     // The user the copies are made by, asked once for the write.
     std::optional<std::uint32_t> mUser;
     const KFbxTakenFiles* mTaken = nullptr;

@@ -179,10 +179,9 @@ public:
     // the rule for folders all may write takes it (KFbxFileJudge). False
     // with errno set for path when neither file gives them.
     static bool ReadMediaContent(const char* path, const char* mediaPath, std::string& bytes);
-    // The same, judged by the judge of a write and with what the reads of
-    // its scene noted (taken; null where none did): a file a read took is
-    // embedded only where it is that very file. refusal: why the judge
-    // refused path, where it did.
+    // The same, judged by the judge of a write with the model's owner the
+    // reads of its scene noted of the name (taken; null where none did).
+    // refusal: why the judge refused path, where it did.
     static bool ReadMediaContent(const char* path, const char* mediaPath, std::string& bytes, KFbxFileJudge& judge,
                                  const KFbxTakenFiles* taken, std::string& refusal);
     // The name's path in the media folder of the file being written.

@@ -13,8 +13,6 @@
 #include <fbxfilesdk/fbx/PropertyNameLookup.h>
 #include <fbxfilesdk/scene/KFbxTakeInfo.h>
 
-#include <platform/os/File.h>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -153,22 +151,20 @@ protected:
     KString FoundFileName(const KString& fileName, const KString& relativeName, bool& there) const;
     // The file a record's file name names, from the root, where the read
     // takes it (with overContent, as for a record that carries its
-    // medium's content), its identity to file; empty where not. refused:
+    // medium's content); empty where not. refused:
     // whether the read refuses the way to it, whether or not a file is
     // there, why saying why.
-    KString TakenFile(const KString& fileName, bool overContent, bool& refused, std::string& why,
-                      std::optional<qalimor::os::FileIdentity>& file) const;
+    KString TakenFile(const KString& fileName, bool overContent, bool& refused, std::string& why) const;
     // The name a record gives a file that is nowhere, or that the read
     // declined, kept as written; where the read refused the way to it, the
     // read tells why.
     KString KeptName(const KString& fileName, bool refused, const std::string& why) const;
-    // Notes in the scene what the read took by the name (file; none where
-    // it took none), with the file read's owner for the model's but with
-    // overContent.
-    void NoteTaken(const KString& name, const std::optional<qalimor::os::FileIdentity>& file, bool overContent) const;
+    // Notes in the scene whose names the read took with the name: the file
+    // read's owner's, but with overContent.
+    void NoteTaken(const KString& name, bool overContent) const;
     // Which files the read takes beside the file read, as TakenFile takes
-    // them; the identity of the one taken to file.
-    KFbxDocumentFolder::FileTrust Trust(bool overContent, std::optional<qalimor::os::FileIdentity>& file) const;
+    // them.
+    KFbxDocumentFolder::FileTrust Trust(bool overContent) const;
     // The folder of the file read, with the working folder, measured at the
     // first record that needs either.
     const KFbxDocumentFolder& DocumentFolder() const;

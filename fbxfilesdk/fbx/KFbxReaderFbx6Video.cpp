@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -111,19 +110,15 @@ KString KFbxReaderFbx6Pass::FoundFileName(const KString& fileName, const KString
     const bool overContent = mCarriedFiles.count(fileName.Buffer()) != 0;
     bool refused = false;
     std::string why;
-    std::optional<qalimor::os::FileIdentity> file;
-    KString found = TakenFile(fileName, overContent, refused, why, file);
+    KString found = TakenFile(fileName, overContent, refused, why);
     there = !found.IsEmpty();
     if (!there && !mFile.GetFileName().IsEmpty()) {
-        const KString beside = DocumentFolder().Find(relativeName, Trust(overContent, file));
+        const KString beside = DocumentFolder().Find(relativeName, Trust(overContent));
         there = !beside.IsEmpty();
         if (there) found = beside;
     }
-    if (!there) {
-        file.reset();
-        found = KeptName(fileName, refused, why);
-    }
-    NoteTaken(found, file, overContent);
+    if (!there) found = KeptName(fileName, refused, why);
+    NoteTaken(found, overContent);
     mFound.push_back(FoundFile{fileName, relativeName, found, there});
     return found;
 }
@@ -138,11 +133,9 @@ KString KFbxReaderFbx6Pass::KeptName(const KString& fileName, bool refused, cons
     return fileName;
 }
 
-void KFbxReaderFbx6Pass::NoteTaken(const KString& name, const std::optional<qalimor::os::FileIdentity>& file,
-                                   bool overContent) const {
+void KFbxReaderFbx6Pass::NoteTaken(const KString& name, bool overContent) const {
     if (name.IsEmpty()) return;
     KFbxTakenFiles::Taken taken;
-    taken.mFile = file;
     if (!overContent && mExtraction != nullptr) taken.mModelOwner = mExtraction->ModelOwner();
     mScene.GetTakenFiles().Note(name.Buffer(), taken);
 }
@@ -162,10 +155,9 @@ bool KFbxReaderFbx6Pass::RefusesFileName(const KString& name, const char* field,
     return true;
 }
 
-KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, bool overContent, bool& refused, std::string& why,
-                                      std::optional<qalimor::os::FileIdentity>& file) const {
+KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, bool overContent, bool& refused,
+                                      std::string& why) const {
     refused = false;
-    file.reset();
     // A file named that this process cannot read is no texture to it, while
     // a copy beside the file read may be. Only its status and the process's
     // rights tell: opening a name a file gives could be a FIFO's writer
@@ -177,26 +169,19 @@ KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, bool overContent,
     // programs follow it.
     const KString found = DocumentFolder().FromRoot(fileName);
     if (mExtraction == nullptr) return qalimor::os::CanReadRegularFile(found.Buffer()) ? found : KString();
-    qalimor::os::FileIdentity identity;
-    const MediaExtraction::Way way = mExtraction->Judge(found.Buffer(), overContent, &identity, &why);
+    const MediaExtraction::Way way = mExtraction->Judge(found.Buffer(), overContent, nullptr, &why);
     refused = way == MediaExtraction::Way::eRefused;
-    if (way != MediaExtraction::Way::eTaken) return KString();
-    file = identity;
-    return found;
+    return way == MediaExtraction::Way::eTaken ? found : KString();
 }
 
-KFbxDocumentFolder::FileTrust KFbxReaderFbx6Pass::Trust(bool overContent,
-                                                        std::optional<qalimor::os::FileIdentity>& file) const {
+KFbxDocumentFolder::FileTrust KFbxReaderFbx6Pass::Trust(bool overContent) const {
     // A name another user made in a folder all may write, or a media folder
     // beside the file read that is not the read's own, holds whatever they
     // put there.
     if (mExtraction == nullptr) return {};
     MediaExtraction* extraction = mExtraction;
-    return [extraction, overContent, &file](const std::string& path) {
-        qalimor::os::FileIdentity identity;
-        if (extraction->Judge(path, overContent, &identity) != MediaExtraction::Way::eTaken) return false;
-        file = identity;
-        return true;
+    return [extraction, overContent](const std::string& path) {
+        return extraction->Judge(path, overContent) == MediaExtraction::Way::eTaken;
     };
 }
 
@@ -262,12 +247,11 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
         // folder all may write.
         bool refused = false;
         std::string why;
-        std::optional<qalimor::os::FileIdentity> file;
-        const KString taken = carried ? TakenFile(fileName, true, refused, why, file) : KString();
+        const KString taken = carried ? TakenFile(fileName, true, refused, why) : KString();
         bool extracted = false;
         if (!taken.IsEmpty()) {
             fileName = taken;
-            NoteTaken(fileName, file, true);
+            NoteTaken(fileName, true);
         } else if (carried && mExtraction != nullptr && mExtraction->IsActive()) {
             const std::string name = MediaBaseName(fileName);
             std::string converted;
@@ -299,7 +283,7 @@ void KFbxReaderFbx6Pass::ReadVideoContents(KFbxObject& object) {
         }
         if (carried && taken.IsEmpty() && !extracted) {
             fileName = KeptName(fileName, refused, why);
-            NoteTaken(fileName, std::nullopt, true);
+            NoteTaken(fileName, true);
         }
         mFile.FieldReadEnd();
     }

@@ -21,6 +21,7 @@
 #include <fbxfilesdk/scene/KFbxThumbnail.h>
 
 #include <platform/os/File.h>
+#include <platform/os/SpareDescriptors.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -51,7 +52,7 @@ public:
         std::error_code error;
         std::string pattern = (std::filesystem::temp_directory_path(error) / "video-XXXXXX").string();
         if (error) return;
-        const int descriptor = mkstemp(pattern.data());
+        const int descriptor = qalimor::os::OpenSparing([&] { return mkstemp(pattern.data()); });
         if (descriptor < 0) return;
         close(descriptor);
         mPath = pattern;
@@ -579,8 +580,8 @@ bool KFbxWriterFbxCommon::WriteMediaFileFields(const KString& fileName, const KS
     // clean up.
     TemporaryImageFile converted;
     bool convertedWritten = false;
-    // A converter reads the file by its name: only one the judge takes, the
-    // very file a read took, is handed to it.
+    // A converter reads the file by its name: only one the judge takes when
+    // it looks at it is handed to it, to open by that name afterwards.
     const auto convertible = [this, &fileName] {
         return mMediaJudge.MayOpen(fileName.Buffer(),
                                    mTakenFiles != nullptr ? mTakenFiles->Find(fileName.Buffer()) : nullptr);

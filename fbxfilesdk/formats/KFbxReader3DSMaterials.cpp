@@ -108,7 +108,7 @@ KFbxTexture* KFbxReader3DS::CreateTexture(const texturemap3ds& map, const std::s
     texture->SetFileName(file.c_str());
     // Kept as written: an export that copies it judges what the name leads
     // to then, taking the file read's owner's names too.
-    mScene->GetTakenFiles().Note(texture->GetFileName(), KFbxTakenFiles::Taken{std::nullopt, mModelOwner});
+    mScene->GetTakenFiles().Note(texture->GetFileName(), KFbxTakenFiles::Taken{mModelOwner});
     mScene->ConnectObject(texture);
     return texture;
 }

@@ -241,19 +241,13 @@ void KFbxReaderObj::SetTextureFile(KFbxTexture& texture, const std::string& libr
     std::string paths[2];
     const int count = ObjSearchPaths(library, map, paths);
     int found = 0;
-    KFbxTakenFiles::Taken taken;
-    taken.mModelOwner = mModelOwner;
     // The first way refused, told only where no other way gives the file.
     std::string refused;
     std::string refusal;
     for (; found < count; ++found) {
-        qalimor::os::FileIdentity file;
         std::string why;
-        const KFbxFileJudge::Way way = mTextureJudge.Judge(paths[found], mModelOwner, &file, &why);
-        if (way == KFbxFileJudge::Way::eTaken) {
-            taken.mFile = file;
-            break;
-        }
+        const KFbxFileJudge::Way way = mTextureJudge.Judge(paths[found], mModelOwner, nullptr, &why);
+        if (way == KFbxFileJudge::Way::eTaken) break;
         if (way == KFbxFileJudge::Way::eRefused && refused.empty()) {
             refused = ObjPathFromRoot(paths[found]);
             refusal = std::move(why);
@@ -271,7 +265,7 @@ void KFbxReaderObj::SetTextureFile(KFbxTexture& texture, const std::string& libr
         found == count && !relative ? map : ObjPathFromRoot(paths[found < count ? found : count - 1]);
     texture.SetFileName(KFbxDocumentFolder(KString()).FromRoot(KString(named.c_str())).Buffer());
     if (relative) texture.SetRelativeFileName(map.c_str());
-    if (mScene != nullptr) mScene->GetTakenFiles().Note(texture.GetFileName(), taken);
+    if (mScene != nullptr) mScene->GetTakenFiles().Note(texture.GetFileName(), KFbxTakenFiles::Taken{mModelOwner});
 }
 
 bool KFbxReaderObj::CloseMaterialLibraries() {

@@ -8,6 +8,7 @@
 
 #include <platform/os/File.h>
 #include <platform/os/ReplacementFile.h>
+#include <platform/os/SpareDescriptors.h>
 
 #include <tiffio.h>
 
@@ -73,7 +74,7 @@ public:
         } else if (mOutput.Open(fileName.Buffer(), true)) {
             // libtiff reads back what it wrote, and closes the descriptor it
             // was given.
-            fd = fcntl(fileno(mOutput.Stream()), F_DUPFD_CLOEXEC, 0);
+            fd = qalimor::os::OpenSparing([&] { return fcntl(fileno(mOutput.Stream()), F_DUPFD_CLOEXEC, 0); });
         }
         if (fd < 0) {
             report.errors = qalimor::os::OpenFailureText(errno).c_str();

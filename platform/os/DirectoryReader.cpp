@@ -1,6 +1,7 @@
 #include <platform/os/DirectoryReader.h>
 
 #include <platform/os/File.h>
+#include <platform/os/SpareDescriptors.h>
 
 #include <cerrno>
 #include <cstring>
@@ -19,14 +20,14 @@ bool DirectoryReader::Open(const char* path) {
         errno = ENOENT;
         return false;
     }
-    mHandle = opendir(NativePath(path).c_str());
+    mHandle = OpenSparing([&] { return opendir(NativePath(path).c_str()); });
     return mHandle != nullptr;
 }
 
 bool DirectoryReader::OpenAt(int folder) {
     Close();
     mFailed = false;
-    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    const int listed = OpenSparing([&] { return openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC); });
     mHandle = listed >= 0 ? fdopendir(listed) : nullptr;
     if (mHandle == nullptr && listed >= 0) {
         const int failure = errno;

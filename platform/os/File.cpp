@@ -1,7 +1,10 @@
 #include <platform/os/File.h>
 
+#include <platform/os/SpareDescriptors.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,7 +60,7 @@ std::FILE* OpenFile(const char* path, const char* mode) {
         return nullptr;
     }
     // Never the process's terminal: a name may be one.
-    const int fd = open(NativePath(path).c_str(), flags | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = OpenSparing([&] { return open(NativePath(path).c_str(), flags | O_NOCTTY | O_CLOEXEC, 0666); });
     if (fd < 0) return nullptr;
     struct stat info;
     int failure = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : 0;
@@ -118,41 +121,63 @@ int OpenRegularAt(int folder, const char* path, int access, FileIdentity& identi
     // may become the process's own. The look and the open are made on one
     // handle that opens nothing, so that what takes the name between them
     // is neither looked at nor opened.
-    const int handle = openat(folder, native.c_str(), O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    const int handle =
+        OpenSparing([&] { return openat(folder, native.c_str(), O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)); });
     if (handle < 0) return -1;
-    struct stat looked;
-    int failure = fstat(handle, &looked) != 0 ? errno : 0;
-    if (failure == 0 && !S_ISREG(looked.st_mode)) {
-        failure = S_ISDIR(looked.st_mode) ? EISDIR : S_ISLNK(looked.st_mode) ? ELOOP : EINVAL;
+    FileIdentity looked;
+    unsigned type = 0;
+    if (!IdentityOf(handle, looked, &type)) {
+        const int failure = errno;
+        close(handle);
+        errno = failure;
+        return -1;
     }
+    return OpenLookedAt(handle, looked, type, folder, native.c_str(), access, identity, followLink);
+}
+
+int OpenLookedAt(int handle, const FileIdentity& looked, unsigned type, int folder, const char* path, int access,
+                 FileIdentity& identity, bool followLink) {
+    int failure = access != O_RDONLY && access != O_WRONLY ? EINVAL : 0;
+    if (failure == 0 && !S_ISREG(type)) failure = S_ISDIR(type) ? EISDIR : S_ISLNK(type) ? ELOOP : EINVAL;
     int fd = -1;
+    // Whether the path was opened again, rather than the handle's file.
+    bool again = false;
     if (failure == 0) {
         // The system's own name of the handle leads to that very file,
         // whatever has its name now; the process's rights are judged as an
         // open by its name would judge them.
-        const std::string own = "/proc/self/fd/" + std::to_string(handle);
-        fd = open(own.c_str(), access | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) {
-            // A system without those names (no /proc) has the name opened
+        char own[32] = "/proc/self/fd/";
+        *std::to_chars(own + 14, own + sizeof own - 1, handle).ptr = '\0';
+        fd = OpenSparing([&] { return open(own, access | O_NOCTTY | O_CLOEXEC); });
+        if (fd < 0 && errno == ENOENT && path != nullptr) {
+            again = true;
+            // A system without those names (no /proc) has the path opened
             // again, without blocking or taking a terminal, and what took
             // it meanwhile refused below.
-            fd = openat(folder, native.c_str(),
-                        access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+            const std::string native = NativePath(path);
+            fd = OpenSparing([&] {
+                return openat(folder, native.c_str(),
+                              access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+            });
         }
         if (fd < 0) failure = errno;
     }
     close(handle);
-    struct stat info;
-    if (failure == 0 && fstat(fd, &info) != 0) failure = errno;
-    if (failure == 0 && (!S_ISREG(info.st_mode) || info.st_dev != looked.st_dev || info.st_ino != looked.st_ino)) {
-        failure = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    // The handle's own file is the one looked at; only a path opened again
+    // is looked at anew.
+    FileIdentity opened = looked;
+    unsigned openedType = type;
+    if (failure == 0 && again && !IdentityOf(fd, opened, &openedType)) failure = errno;
+    if (failure == 0 &&
+        (!S_ISREG(openedType) || opened.device != looked.device || opened.inode != looked.inode)) {
+        failure = S_ISDIR(openedType) ? EISDIR : EINVAL;
     }
     if (failure != 0) {
         if (fd >= 0) close(fd);
         errno = failure;
         return -1;
     }
-    IdentityFrom(info, identity);
+    identity = opened;
     return fd;
 }
 

@@ -72,6 +72,14 @@ int OpenRegularDescriptorAt(int folder, const char* path, std::uint64_t& size, b
 int OpenRegularDescriptorAt(int folder, const char* path, FileIdentity& identity, bool followLink = true);
 // The same for reading (O_RDONLY) or writing (O_WRONLY) as access says.
 int OpenRegularAt(int folder, const char* path, int access, FileIdentity& identity, bool followLink = true);
+// The same for what a look holds: handle, one that opens nothing, of what
+// the path from folder led to when it was looked at as looked (its identity)
+// and type (the bits of its mode that tell what it is). That very file is
+// opened, whatever has the path now; a system without names for handles
+// (no /proc) has the path opened again, refused where it is no longer the
+// file looked at. The handle is closed.
+int OpenLookedAt(int handle, const FileIdentity& looked, unsigned type, int folder, const char* path, int access,
+                 FileIdentity& identity, bool followLink = true);
 
 // The whole content of a regular file, opened as OpenRegularFile opens it;
 // false with errno set as it sets it, or EFBIG when the file holds more than

@@ -4,6 +4,7 @@
 #include <platform/os/File.h>
 #include <platform/os/FolderWalk.h>
 #include <platform/os/GroupShare.h>
+#include <platform/os/SpareDescriptors.h>
 
 #include <algorithm>
 #include <atomic>
@@ -183,7 +184,7 @@ bool Folder::Open(const char* path) {
         errno = EINVAL;
         return false;
     }
-    mDescriptor = open(NativePath(path).c_str(), kFolderFlags);
+    mDescriptor = OpenSparing([&] { return open(NativePath(path).c_str(), kFolderFlags); });
     return mDescriptor >= 0;
 }
 
@@ -232,12 +233,13 @@ bool Folder::OpenOrMakeIn(const Folder& parent, const char* name, unsigned mode,
     }
     const bool made = mkdirat(parent.mDescriptor, name, static_cast<mode_t>(WithoutGroupBits(mode))) == 0;
     if (!made && errno != EEXIST) return false;
-    mDescriptor = openat(parent.mDescriptor, name, kFolderFlags | O_NOFOLLOW);
+    mDescriptor = OpenSparing([&] { return openat(parent.mDescriptor, name, kFolderFlags | O_NOFOLLOW); });
     if (mDescriptor < 0) return false;
     if (made) {
         // Our own handle only names the folder; one that may change it is
         // had through it, never through the name again.
-        const int folder = openat(mDescriptor, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+        const int folder =
+            OpenSparing([&] { return openat(mDescriptor, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC); });
         // A folder that cannot be given its group's bits keeps none.
         if (folder >= 0) {
             ShareWithGroup(folder, group, mode);
@@ -249,8 +251,25 @@ bool Folder::OpenOrMakeIn(const Folder& parent, const char* name, unsigned mode,
 
 bool Folder::OpenSame(const Folder& other) {
     Close();
-    mDescriptor = fcntl(other.mDescriptor, F_DUPFD_CLOEXEC, 0);
+    mDescriptor = OpenSparing([&] { return fcntl(other.mDescriptor, F_DUPFD_CLOEXEC, 0); });
     return mDescriptor >= 0;
+}
+
+std::string Folder::Path() const {
+    if (mDescriptor < 0) return std::string();
+    char own[32] = "/proc/self/fd/";
+    *std::to_chars(own + 14, own + sizeof own - 1, mDescriptor).ptr = '\0';
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t length = readlink(own, path.data(), path.size());
+        if (length < 0) return std::string();
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            // Anything else is no path, as a folder removed since.
+            return path.starts_with('/') ? path : std::string();
+        }
+        path.resize(path.size() * 2);
+    }
 }
 
 void Folder::Close() {
@@ -267,6 +286,45 @@ NameKind Folder::KindOf(const char* name, FileIdentity& identity) const {
     unsigned type = 0;
     if (!IsPlainName(name) || !IdentityOfName(mDescriptor, name, identity, &type)) return NameKind::eNone;
     return KindOfType(type);
+}
+
+bool Folder::Look(const char* name, NameLook& look) const {
+    look.Close();
+    if (!IsPlainName(name)) {
+        errno = EINVAL;
+        return false;
+    }
+    const int handle = OpenSparing([&] { return openat(mDescriptor, name, O_PATH | O_NOFOLLOW | O_CLOEXEC); });
+    unsigned type = 0;
+    if (handle < 0 || !qalimor::os::IdentityOf(handle, look.mIdentity, &type)) {
+        const int failure = errno;
+        if (handle >= 0) close(handle);
+        errno = failure;
+        return false;
+    }
+    look.mHandle = handle;
+    look.mKind = KindOfType(type);
+    return true;
+}
+
+NameLook::NameLook(NameLook&& other) noexcept
+    : mHandle(std::exchange(other.mHandle, -1)), mKind(other.mKind), mIdentity(other.mIdentity) {}
+
+NameLook& NameLook::operator=(NameLook&& other) noexcept {
+    if (&other != this) {
+        Close();
+        mHandle = std::exchange(other.mHandle, -1);
+        mKind = other.mKind;
+        mIdentity = other.mIdentity;
+    }
+    return *this;
+}
+
+int NameLook::Release() { return std::exchange(mHandle, -1); }
+
+void NameLook::Close() {
+    if (mHandle >= 0) close(mHandle);
+    mHandle = -1;
 }
 
 bool Folder::CanReadRegularFile(const char* name) const {
@@ -365,7 +423,9 @@ std::FILE* Folder::CreateNewFile(const char* name, unsigned mode, bool readBack)
         return nullptr;
     }
     const int access = readBack ? O_RDWR : O_WRONLY;
-    return StreamOf(openat(mDescriptor, name, kNewFileFlags | access, static_cast<mode_t>(mode)), readBack);
+    return StreamOf(
+        OpenSparing([&] { return openat(mDescriptor, name, kNewFileFlags | access, static_cast<mode_t>(mode)); }),
+        readBack);
 }
 
 std::FILE* Folder::CreateTemporaryFile(const char* like, std::string& name, unsigned mode, bool readBack) const {
@@ -387,7 +447,8 @@ std::FILE* Folder::CreateTemporaryFile(const char* like, std::string& name, unsi
 }
 
 int Folder::CreateUnnamedFile(unsigned mode) const {
-    return openat(mDescriptor, ".", O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
+    return OpenSparing(
+        [&] { return openat(mDescriptor, ".", O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode)); });
 }
 
 bool Folder::LinkUnnamed(int descriptor, const char* like, const char* suffix, std::string& name) const {
@@ -417,7 +478,9 @@ int Folder::SetAside(const char* name, const char* suffix, std::string& aside) c
         int held = OpenToHold(mDescriptor, name);
         // One the process may neither read nor write, or a link, stays
         // unheld.
-        if (held < 0 && errno != ENOENT) held = openat(mDescriptor, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (held < 0 && errno != ENOENT) {
+            held = OpenSparing([&] { return openat(mDescriptor, name, O_PATH | O_NOFOLLOW | O_CLOEXEC); });
+        }
         if (held < 0) return -1;
         Hold(held);
         bool linked = false;
@@ -439,7 +502,8 @@ int Folder::SetAside(const char* name, const char* suffix, std::string& aside) c
         // link: that file may have lost the name again meanwhile, and a
         // name given back over a newer file would fail and leave the link
         // for good. A file renamed to it gets its own name back.
-        const int other = openat(mDescriptor, aside.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const int other =
+            OpenSparing([&] { return openat(mDescriptor, aside.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC); });
         if (other >= 0 && (linked || IsStill(name, other))) {
             RemoveIfStill(aside.c_str(), other);
         } else {

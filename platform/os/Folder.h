@@ -35,6 +35,35 @@ enum class Takeover { eReplace, eOnlyWhereFree };
 // setting.
 bool StickyFolderAllows(const FileIdentity& folder, std::uint32_t owner);
 
+// What had a name when it was looked at, held by a handle that opens
+// nothing (a link counting as itself): what is opened through it afterwards
+// (ReadOnlyFile::OpenLooked) is what was looked at, whatever has the name by
+// then.
+class NameLook {
+public:
+    NameLook() = default;
+    ~NameLook() { Close(); }
+    NameLook(const NameLook&) = delete;
+    NameLook& operator=(const NameLook&) = delete;
+    NameLook(NameLook&& other) noexcept;
+    NameLook& operator=(NameLook&& other) noexcept;
+
+    bool IsHeld() const { return mHandle >= 0; }
+    NameKind Kind() const { return mKind; }
+    const FileIdentity& Identity() const { return mIdentity; }
+    // The handle, given up to the caller, who closes it.
+    int Release();
+    void Close();
+
+private:
+    friend class Folder;
+    friend class FolderWalk;
+
+    int mHandle = -1;
+    NameKind mKind = NameKind::eNone;
+    FileIdentity mIdentity;
+};
+
 class Folder {
 public:
     Folder() = default;
@@ -84,12 +113,18 @@ public:
     // The folder's handle, for the calls on its names that take one; -1
     // when closed. It stays the folder's.
     int Descriptor() const { return mDescriptor; }
+    // The path the system gives the folder now, from the root; "" where it
+    // gives none.
+    std::string Path() const;
 
     // What has the name in the folder; nothing is opened. eNone for a name
     // that is not plain.
     NameKind KindOf(const char* name) const;
     // The same, with the identity of what has the name, from the same look.
     NameKind KindOf(const char* name, FileIdentity& identity) const;
+    // The same, what has the name held by look; false with errno set where
+    // nothing can be (ENOENT: nothing has the name; EINVAL: it is not plain).
+    bool Look(const char* name, NameLook& look) const;
     // Whether the name is a regular file, no link, that the process may
     // read, found as CanReadRegularFile finds it: nothing is opened.
     bool CanReadRegularFile(const char* name) const;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <forward_list>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,10 +17,6 @@
 namespace qalimor::os {
 
 namespace {
-
-// A handle for the names of a folder only: its own permissions need not let
-// us list it.
-constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinks = 40;
@@ -64,17 +62,27 @@ void PushNames(std::string_view path, std::vector<std::string_view>& names) {
 
 }  // namespace
 
-FolderWalk::FolderWalk(Folder::WalkCheck check, std::size_t held) : mCheck(std::move(check)), mCapacity(held) {}
+FolderWalk::FolderWalk(Folder::WalkCheck check, std::size_t held) : mCheck(std::move(check)), mCapacity(held) {
+    if (mCapacity > 0) {
+        AddSpareHolder(this, [](void* walk) { return static_cast<FolderWalk*>(walk)->LetGoOfSpare(); });
+    }
+}
+
+FolderWalk::~FolderWalk() {
+    if (mCapacity > 0) RemoveSpareHolder(this);
+}
 
 FolderWalk::Held* FolderWalk::Find(std::string_view key, std::uint64_t hash) {
     const auto found = mByHash.find(hash);
     if (found == mByHash.end() || found->second->mKey != key) return nullptr;
     mHeld.splice(mHeld.begin(), mHeld, found->second);
-    return &*found->second;
+    mInUse = &*found->second;
+    return mInUse;
 }
 
 FolderWalk::Held* FolderWalk::Keep(std::string_view key, std::uint64_t hash, int descriptor,
                                    const FileIdentity& identity) {
+    const std::lock_guard<std::mutex> lock(mLock);
     // Another text of the hash, if ever, gives its place up.
     const auto known = mByHash.find(hash);
     if (known != mByHash.end()) {
@@ -88,27 +96,39 @@ FolderWalk::Held* FolderWalk::Keep(std::string_view key, std::uint64_t hash, int
     held.mFolder.mDescriptor = descriptor;
     held.mIdentity = identity;
     mByHash.emplace(hash, mHeld.begin());
+    mInUse = &held;
     // The one just kept is the first, and stays.
-    while (mHeld.size() > mCapacity && LetGoOfOne(&held)) {
+    while (mHeld.size() > mCapacity) {
+        mByHash.erase(mHeld.back().mHash);
+        mHeld.pop_back();
     }
     return &held;
 }
 
-bool FolderWalk::LetGoOfOne(const Held* keep) {
-    for (auto last = mHeld.end(); last != mHeld.begin();) {
-        --last;
-        if (&*last == keep) continue;
-        mByHash.erase(last->mHash);
-        mHeld.erase(last);
-        return true;
-    }
-    return false;
+void FolderWalk::Use(Held* held) {
+    const std::lock_guard<std::mutex> lock(mLock);
+    mInUse = held;
 }
 
-const Folder* FolderWalk::HolderOf(const char* path, End& end) {
+bool FolderWalk::LetGoOfSpare() {
+    const std::lock_guard<std::mutex> lock(mLock);
+    const std::size_t before = mHeld.size();
+    for (auto held = mHeld.begin(); held != mHeld.end();) {
+        if (&*held == mInUse) {
+            ++held;
+            continue;
+        }
+        mByHash.erase(held->mHash);
+        held = mHeld.erase(held);
+    }
+    return mHeld.size() < before;
+}
+
+const Folder* FolderWalk::HolderOf(const char* path, End& end, bool holdLook) {
     mRefused = false;
     end = End();
     mOwn.Close();
+    Use(nullptr);
     if (path == nullptr || path[0] == '\0') {
         errno = path == nullptr ? EINVAL : ENOENT;
         return nullptr;
@@ -140,44 +160,48 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
     // The texts of the links followed, which their names point into.
     std::forward_list<std::string> linked;
 
-    // Where the walk is: a folder it holds (here held), else one of its own.
+    // Where the walk is: a folder it holds, in use, else one of its own.
     const Folder* here = nullptr;
-    Held* hereHeld = nullptr;
     FileIdentity hereIdentity;
     const auto goInto = [&](std::string_view key, std::uint64_t keyHash, int descriptor, const FileIdentity& identity,
                             bool keep) {
         if (keep && mCapacity > 0 && key.size() <= kLongestKey) {
-            hereHeld = Keep(key, keyHash, descriptor, identity);
-            here = &hereHeld->mFolder;
+            here = &Keep(key, keyHash, descriptor, identity)->mFolder;
             mOwn.Close();
         } else {
             mOwn.Close();
             mOwn.mDescriptor = descriptor;
             here = &mOwn;
-            hereHeld = nullptr;
+            Use(nullptr);
         }
         hereIdentity = identity;
     };
     // Opens what the folder has under the name, as it is, never followed by
-    // the system; where the process has too much open, after letting go of
-    // folders held.
+    // the system.
     const auto look = [&](int folder, const char* name) {
-        for (;;) {
-            const int descriptor = openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-            if (descriptor >= 0 || (errno != EMFILE && errno != ENFILE) || !LetGoOfOne(hereHeld)) return descriptor;
-        }
+        return OpenSparing([&] { return openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC); });
+    };
+    // Tells what was refused, in the folder the walk is in.
+    const auto refuse = [&](const std::string& name, std::optional<std::uint32_t> owner, bool link) {
+        mRefused = true;
+        mRefusal.mName = name;
+        mRefusal.mFolder = here->Path();
+        mRefusal.mOwner = owner;
+        mRefusal.mLink = link;
+        return EACCES;
     };
     // The root, or the working folder, as the walk's start.
     const auto start = [&](bool root) {
         const std::string_view key = root ? "/" : "";
         const std::uint64_t keyHash = HashOn(kHashStart, key);
+        std::unique_lock<std::mutex> lock(mLock);
         if (Held* held = Find(key, keyHash)) {
             here = &held->mFolder;
-            hereHeld = held;
             hereIdentity = held->mIdentity;
             mOwn.Close();
             return true;
         }
+        lock.unlock();
         const int descriptor = look(AT_FDCWD, root ? "/" : ".");
         if (descriptor < 0) return false;
         FileIdentity identity;
@@ -196,14 +220,16 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
     // The deepest folder held that the text leads to, never through the
     // path's last name; else the start.
     std::size_t gone = 0;
-    for (std::size_t through = count - 1; through > 0; --through) {
-        if (ends[through - 1] > kLongestKey) continue;
-        if (Held* held = Find(text.substr(0, ends[through - 1]), hashes[through - 1])) {
-            here = &held->mFolder;
-            hereHeld = held;
-            hereIdentity = held->mIdentity;
-            gone = through;
-            break;
+    {
+        const std::lock_guard<std::mutex> lock(mLock);
+        for (std::size_t through = count - 1; through > 0; --through) {
+            if (ends[through - 1] > kLongestKey) continue;
+            if (Held* held = Find(text.substr(0, ends[through - 1]), hashes[through - 1])) {
+                here = &held->mFolder;
+                hereIdentity = held->mIdentity;
+                gone = through;
+                break;
+            }
         }
     }
     if (here == nullptr && !start(absolute)) return nullptr;
@@ -229,11 +255,11 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
         FileIdentity what;
         unsigned type = 0;
         // The last name is looked at without a handle, unless it is a link
-        // to follow: then through one, so that the link read is the one
-        // judged.
-        bool seen = last && IdentityOfName(here->mDescriptor, part.c_str(), what, &type);
+        // to follow or the look is to be held: then through one, so that the
+        // link read, or the file opened, is the one judged.
+        bool seen = last && !holdLook && IdentityOfName(here->mDescriptor, part.c_str(), what, &type);
         int next = -1;
-        if (!last || (seen && S_ISLNK(type))) {
+        if (!last || holdLook || (seen && S_ISLNK(type))) {
             next = look(here->mDescriptor, part.c_str());
             seen = next >= 0 && IdentityOf(next, what, &type);
         }
@@ -241,8 +267,7 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
             failure = errno;
             if (next >= 0) close(next);
             if (failure == ENOENT && mCheck && !mCheck(hereIdentity, part, NameKind::eNone, FileIdentity())) {
-                mRefused = true;
-                failure = EACCES;
+                failure = refuse(part, std::nullopt, false);
                 break;
             }
             // A free last name is the file to make.
@@ -255,13 +280,18 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
         const NameKind kind = KindOfType(type);
         if (mCheck && !mCheck(hereIdentity, part, kind, what)) {
             if (next >= 0) close(next);
-            mRefused = true;
-            failure = EACCES;
+            failure = refuse(part, what.owner, false);
             break;
         }
         if (kind != NameKind::eLink) {
             if (last) {
-                if (next >= 0) close(next);
+                if (holdLook) {
+                    end.mLook.mHandle = next;
+                    end.mLook.mKind = kind;
+                    end.mLook.mIdentity = what;
+                } else if (next >= 0) {
+                    close(next);
+                }
                 end.mName = part;
                 end.mKind = kind;
                 end.mIdentity = what;
@@ -286,8 +316,7 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
         } else if (!ReadLinkOf(next, link)) {
             failure = errno;
         } else if (!StickyFolderAllows(hereIdentity, what.owner)) {
-            mRefused = true;
-            failure = EACCES;
+            failure = refuse(part, what.owner, true);
         } else if (link.empty()) {
             failure = ENOENT;
         }
@@ -306,6 +335,7 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end) {
         PushNames(linkNames, names);
     }
     mOwn.Close();
+    Use(nullptr);
     errno = failure;
     return nullptr;
 }

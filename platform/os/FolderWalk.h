@@ -7,17 +7,22 @@
 // the use: a name moved or swapped since leads it through the very folder
 // judged, never through what has the name now. Paths of many files in a few
 // folders so cost a look at their last names, not at every folder from the
-// root.
+// root. The folders held are spare descriptors (SpareDescriptors.h): an open
+// anywhere in the process that lacks a descriptor has them let go of, but
+// for the one a walk is in or gave its caller.
 #ifndef PLATFORM_OS_FOLDERWALK_H
 #define PLATFORM_OS_FOLDERWALK_H
 
 #include <platform/os/File.h>
 #include <platform/os/Folder.h>
+#include <platform/os/SpareDescriptors.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,33 +33,49 @@ namespace qalimor::os {
 class FolderWalk {
 public:
     // How many folders a walk keeps open at most: a few folders' worth of
-    // deep paths, well within what a process may have open.
+    // deep paths.
     static constexpr std::size_t kHeldFolders = 64;
 
     // The check is asked as Folder::OpenHolderOfTarget asks it; held: how
     // many folders to keep open for the next paths (0: none).
     explicit FolderWalk(Folder::WalkCheck check = {}, std::size_t held = kHeldFolders);
+    ~FolderWalk();
     FolderWalk(const FolderWalk&) = delete;
     FolderWalk& operator=(const FolderWalk&) = delete;
 
     // What the path leads to in the folder that holds it: its name there
     // (no link), what has that name (eNone for nothing), and the identity of
-    // that from the look the check judged.
+    // that from the look the check judged; where the walk was asked to hold
+    // it, that look itself, so that what the caller opens is what was
+    // judged.
     struct End {
         std::string mName;
         NameKind mKind = NameKind::eNone;
         FileIdentity mIdentity;
+        NameLook mLook;
     };
 
     // The folder that holds the file the path leads to, found as
     // Folder::OpenHolderOfTarget finds it (links followed only where
     // StickyFolderAllows, the check asked about every name), held until the
-    // next call; null with errno set as that call sets it. A relative path
-    // starts from the working folder the first such walk found.
-    const Folder* HolderOf(const char* path, End& end);
+    // next call, whatever other opens let go of; null with errno set as that
+    // call sets it. A relative path starts from the working folder the first
+    // such walk found. holdLook: end.mLook holds what has the last name.
+    const Folder* HolderOf(const char* path, End& end, bool holdLook = false);
     // Whether the last walk failed because the check, or the rule for links
     // in sticky folders, refused a name on its way.
     bool Refused() const { return mRefused; }
+    // What it refused there: the name, the path the system gives the folder
+    // that has it ("" where it gives none), whose it is (none for a name
+    // nothing has), and whether it was a link the rule for sticky folders
+    // refused.
+    struct Refusal {
+        std::string mName;
+        std::string mFolder;
+        std::optional<std::uint32_t> mOwner;
+        bool mLink = false;
+    };
+    const Refusal& LastRefusal() const { return mRefusal; }
 
 private:
     struct Held {
@@ -66,14 +87,21 @@ private:
     using HeldList = std::list<Held>;
 
     // The folder held for the text, whose hash is given, made the most
-    // recently used; null when none is.
+    // recently used and the one in use; null when none is. Under mLock.
     Held* Find(std::string_view key, std::uint64_t hash);
     // Holds the folder, open as descriptor, for the text, as the most
-    // recently used; the least recently used goes where the walk holds its
-    // most.
+    // recently used and the one in use; the least recently used goes where
+    // the walk holds its most.
     Held* Keep(std::string_view key, std::uint64_t hash, int descriptor, const FileIdentity& identity);
-    // Lets go of the least recently used folder but keep; false when none is.
-    bool LetGoOfOne(const Held* keep);
+    // Makes the folder held the one in use (none: null).
+    void Use(Held* held);
+    // Lets go of every folder held but the one in use.
+    bool LetGoOfSpare();
+
+    // Guards what is held against other threads' LetGoOfSpare.
+    std::mutex mLock;
+    // The folder the walk is in, or gave its caller: never let go of.
+    Held* mInUse = nullptr;
 
     Folder::WalkCheck mCheck;
     std::size_t mCapacity;
@@ -84,6 +112,7 @@ private:
     // Where the walk is when it holds no folder there.
     Folder mOwn;
     bool mRefused = false;
+    Refusal mRefusal;
     // The last walk's path, where its names end, the names left to go
     // through, and the name looked at.
     std::string mNative;

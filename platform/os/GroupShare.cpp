@@ -1,5 +1,7 @@
 #include <platform/os/GroupShare.h>
 
+#include <platform/os/SpareDescriptors.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
@@ -20,7 +22,7 @@ namespace {
 // it cannot be read, everything is masked.
 unsigned ProcessUmask() {
     unsigned mask = 0777;
-    const int fd = open("/proc/self/status", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenSparing([] { return open("/proc/self/status", O_RDONLY | O_NOCTTY | O_CLOEXEC); });
     if (fd < 0) return mask;
     char text[1024];
     std::size_t size = 0;

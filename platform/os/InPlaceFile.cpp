@@ -1,5 +1,7 @@
 #include <platform/os/InPlaceFile.h>
 
+#include <platform/os/SpareDescriptors.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -21,7 +23,7 @@ namespace {
 // A stream over memory that reads, writes and seeks as a file does; null
 // with errno set.
 std::FILE* MemoryFile(const char* name) {
-    const int descriptor = memfd_create(name, MFD_CLOEXEC);
+    const int descriptor = OpenSparing([&] { return memfd_create(name, MFD_CLOEXEC); });
     std::FILE* stream = descriptor >= 0 ? fdopen(descriptor, "w+b") : nullptr;
     if (stream == nullptr && descriptor >= 0) {
         const int failure = errno;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qalimor::os {
@@ -42,6 +44,26 @@ bool ReadOnlyFile::OpenWithoutFollowing(const Folder& folder, const char* name) 
     }
     FileIdentity identity;
     const int descriptor = OpenRegularDescriptorAt(folder.Descriptor(), name, identity, false);
+    return Take(descriptor, identity);
+}
+
+bool ReadOnlyFile::OpenLooked(const Folder& folder, const char* name, NameLook& look) {
+    if (!look.IsHeld() || !Folder::IsPlainName(name)) {
+        const int failure = look.IsHeld() ? EINVAL : ENOENT;
+        look.Close();
+        Close();
+        errno = failure;
+        return false;
+    }
+    // The kind the look found, as the bits of a mode.
+    const NameKind kind = look.Kind();
+    const unsigned type = kind == NameKind::eRegularFile ? S_IFREG
+                          : kind == NameKind::eFolder    ? S_IFDIR
+                          : kind == NameKind::eLink      ? S_IFLNK
+                                                         : S_IFIFO;
+    FileIdentity identity;
+    const int descriptor = OpenLookedAt(look.Release(), look.Identity(), type, folder.Descriptor(), name, O_RDONLY,
+                                        identity, false);
     return Take(descriptor, identity);
 }
 

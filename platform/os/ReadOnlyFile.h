@@ -28,6 +28,9 @@ public:
     // The same for a plain name that is no link: one is refused (ELOOP),
     // never followed.
     bool OpenWithoutFollowing(const Folder& folder, const char* name);
+    // The same for the name as look holds it (Folder::Look): the very file
+    // looked at, whatever has the name now; the look is given up.
+    bool OpenLooked(const Folder& folder, const char* name, NameLook& look);
     // The same for a path, relative ones from the working folder, following
     // links.
     bool Open(const char* path);

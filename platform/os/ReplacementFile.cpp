@@ -2,6 +2,7 @@
 
 #include <platform/os/File.h>
 #include <platform/os/FileAccess.h>
+#include <platform/os/SpareDescriptors.h>
 
 #include <cerrno>
 #include <charconv>
@@ -138,9 +139,10 @@ ReplacementFile::Outcome ReplacementFile::OpenTarget(bool readBack, InPlace inPl
     // A terminal written to is never made the process's own.
     const int flags = O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
     const bool regularTarget = S_ISREG(target.st_mode);
-    int descriptor = regularTarget ? openat(folder, mName.c_str(), O_RDWR | flags) : -1;
+    int descriptor = regularTarget ? OpenSparing([&] { return openat(folder, mName.c_str(), O_RDWR | flags); }) : -1;
     if (descriptor < 0 && (!regularTarget || errno == EACCES)) {
-        descriptor = openat(folder, mName.c_str(), (readBack && !regularTarget ? O_RDWR : O_WRONLY) | flags);
+        descriptor = OpenSparing(
+            [&] { return openat(folder, mName.c_str(), (readBack && !regularTarget ? O_RDWR : O_WRONLY) | flags); });
     }
     if (descriptor < 0) return errno == ELOOP ? Outcome::eLookAgain : Outcome::eFailed;
     // Another regular file put there meanwhile (by another export of the

@@ -7,8 +7,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace qalimor::os {
 
@@ -125,6 +127,20 @@ std::uint64_t SystemRoom(const std::string& root) {
 }
 
 }  // namespace
+
+std::string UserName(std::uint32_t user) {
+    std::vector<char> buffer(1024);
+    for (;;) {
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        const int failure = getpwuid_r(static_cast<uid_t>(user), &entry, buffer.data(), buffer.size(), &found);
+        if (failure == ERANGE && buffer.size() < (std::size_t{1} << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return failure == 0 && found != nullptr && found->pw_name != nullptr ? found->pw_name : "";
+    }
+}
 
 bool HostName(std::string& name) {
     char buffer[256];

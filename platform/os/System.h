@@ -10,6 +10,9 @@ namespace qalimor::os {
 // The machine's network name; false when it cannot be read.
 bool HostName(std::string& name);
 
+// The login name of the user numbered user; "" where the system knows none.
+std::string UserName(std::uint32_t user);
+
 // The process's working folder (no trailing '/' except for the root itself);
 // false when it cannot be read.
 bool CurrentDirectory(std::string& path);

@@ -11,7 +11,10 @@
 #include "ColladaWriterSupport.h"
 
 #include <filesystem>
+#include <string>
 #include <tuple>
+
+#include <pwd.h>
 
 using namespace fbxsdk_2006_11_1;
 using namespace fbxsdk_2006_11_1::colladatest;
@@ -346,9 +349,12 @@ TEST_F(ColladaMaterials, ImagePathsAreTakenOutOfTheirUris) {
     EXPECT_TRUE(MessageHas("Warning: this texture parameter not supported: mirrorU"));
     EXPECT_EQ(Named<KFbxTexture>("e"), nullptr);
     EXPECT_EQ(Named<KFbxTexture>("w")->GetFileName(), theirs);
+    // Whose name it is, and where.
+    const passwd* nobody = getpwuid(65534);
+    const std::string whose = nobody != nullptr ? std::string(nobody->pw_name) + " (65534)" : "65534";
     EXPECT_EQ(MessageHas("Warning: The file \"" + theirs +
-                         "\" is not taken, its name is kept: it goes through \"theirs.tga\", which another user made "
-                         "in a folder all may write."),
+                         "\" is not taken, its name is kept: it goes through \"theirs.tga\", which another user, " +
+                         whose + ", made in \"" + scratch + "/shared\", a folder all may write."),
               given);
     EXPECT_EQ(Named<KFbxTexture>("x")->GetFileName(), own);
     EXPECT_FALSE(MessageHas("pick.tga\" is not taken"));

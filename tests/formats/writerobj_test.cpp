@@ -770,9 +770,10 @@ TEST_F(ObjWriterTest, ATextureNamedFromTheWorkingFolderGoesWithAnFbxFileReadFrom
 
 // A user's own models and textures below folders all may write: what the
 // user, the administrator, the folder's owner or the model's owner made
-// there is taken, by the read and by the copy; a name is kept whatever its
-// file, and a copy takes only the very file the read took, or, where it
-// took none, a file the same rule takes when the copy is made.
+// there is taken, by the read and by the copy or the embedding; a name is
+// kept whatever its file, and a copy takes the file the same rule takes
+// when it is made, so that a texture its user saved again is copied as
+// saved, and none another user put there.
 TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTrustedFiles) {
     if (geteuid() != 0) GTEST_SKIP() << "only the administrator makes files of other users";
     KFbxRegister3dsFormats();
@@ -798,12 +799,14 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
         // The copy's bytes, none where nothing is copied; what the import's
         // and the export's messages hold.
         const char* mCopied = nullptr;
-        const char* mImportSays = "";
-        const char* mExportSays = "";
+        std::string mImportSays = "";
+        std::string mExportSays = "";
         const char* mWritten = "out/m.obj";
         // The working folder of the read, whose file of the map's name,
         // another user's, the read looks at first.
         const char* mWorkIn = nullptr;
+        // The format of an FBX file written instead, which embeds its media.
+        int mFormat = -1;
     };
     const auto plant = [](const char* name, const char* bytes, uid_t owner) {
         return [=](const std::string& folder) {
@@ -813,6 +816,28 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
             ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
         };
     };
+    // As a user saves a file again: its folder, or the file alone, put
+    // aside (the file kept as a backup keeps it, so that the new one is
+    // another file) and made anew.
+    const auto saveAgain = [](const char* name, const char* bytes, uid_t owner, bool folderToo) {
+        return [=](const std::string& folder) {
+            if (folderToo) {
+                std::filesystem::rename(folder, folder + ".old");
+                std::filesystem::create_directory(folder);
+                ASSERT_EQ(chown(folder.c_str(), owner, owner), 0);
+            } else {
+                std::filesystem::create_hard_link(folder + "/" + name, folder + "/.backup");
+                std::filesystem::remove(folder + "/" + name);
+            }
+            const std::string path = folder + "/" + name;
+            std::ofstream(path) << bytes;
+            ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+        };
+    };
+    // Why a file another user made in the sticky folder is declined.
+    const std::string thirdUsers = "it goes through \"tex.png\", which another user, " + std::to_string(kOther) +
+                                   ", made in \"" + (std::filesystem::canonical(mFolder.Path()) / "sticky").string() +
+                                   "\", a folder all may write";
     const std::string model = "mtllib model.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\nf 1/1 2/1 3/1\n";
     const Row rows[] = {
         {"their own, in a folder of theirs inside one the administrator made", "home/tex",
@@ -825,8 +850,7 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
          Via::eBinary, {}, "wood"},
         {"the sticky folder's owner's", "theirs", {{"tex.png", "wood", kOwner}}, "tex.png", Via::eNone, {}, "wood"},
         {"a third user's, beside their model", "sticky", {{"tex.png", "planted", kOther}}, "tex.png", Via::eBinary, {},
-         nullptr, "is not taken, its name is kept: it goes through \"tex.png\", which another user made",
-         "is not copied: it goes through \"tex.png\", which another user made"},
+         nullptr, "is not taken, its name is kept: " + thirdUsers, "is not copied: " + thirdUsers},
         {"a name not there at the read, another user's once it is", "sticky", {}, "late.png", Via::eNone,
          plant("late.png", "planted", kOther), nullptr, "", "is not copied: it goes through \"late.png\""},
         {"the same, through an FBX file", "sticky", {}, "late.png", Via::eBinary, plant("late.png", "planted", kOther),
@@ -841,10 +865,28 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
          Via::eNone, {}, "theirs"},
         {"their own beside the library, another user's in the working folder", "home/tex",
          {{"tex.png", "wood", kUser}}, "tex.png", Via::eNone, {}, "wood", "", "", "out/m.obj", "sticky"},
-        {"the texture the read took, replaced since by its owner", "sticky",
+        {"another user's model, its texture replaced since by that user", "sticky",
          {{"model.obj", nullptr, kOther}, {"model.mtl", nullptr, kOther}, {"tex.png", "theirs", kOther}}, "tex.png",
-         Via::eNone, plant("tex.png", "replaced", kOther), nullptr, "",
-         "is not copied: it is not the file the read took"},
+         Via::eNone, plant("tex.png", "replaced", kOther), "replaced"},
+        {"their own, saved again by them since the read", "home/tex", {{"tex.png", "wood", kUser}}, "tex.png",
+         Via::eNone, plant("tex.png", "saved again", kUser), "saved again"},
+        {"the same, copied beside a 3DS file", "home/tex", {{"tex.png", "wood", kUser}}, "tex.png", Via::eNone,
+         plant("tex.png", "saved again", kUser), "saved again", "", "", "out/m.3ds"},
+        {"the same, embedded in an FBX 6 file", "home/tex", {{"tex.png", "wood", kUser}}, "tex.png", Via::eNone,
+         plant("tex.png", "saved again", kUser), "saved again", "", "", "out/m.fbx", nullptr,
+         KFbxFileFormatRegistry::eFBX_BINARY_WRITER},
+        {"the same, embedded in an FBX 5 file", "home/tex", {{"tex.png", "wood", kUser}}, "tex.png", Via::eBinary,
+         plant("tex.png", "saved again", kUser), "saved again", "", "", "out/m.fbx", nullptr,
+         KFbxFileFormatRegistry::eFBX5_BINARY_WRITER},
+        {"their own, removed and written anew", "sticky", {{"tex.png", "wood", kUser}}, "tex.png", Via::eNone,
+         saveAgain("tex.png", "written anew", kUser, false), "written anew"},
+        {"their own, its folder renamed and made anew", "home/tex", {{"tex.png", "wood", kUser}}, "tex.png",
+         Via::eAscii, saveAgain("tex.png", "made anew", kUser, true), "made anew"},
+        {"their own, replaced since by a third user", "sticky", {{"tex.png", "wood", kUser}}, "tex.png", Via::eNone,
+         plant("tex.png", "planted", kOther), nullptr, "", "is not copied: " + thirdUsers},
+        {"the same, embedded in an FBX file", "sticky", {{"tex.png", "wood", kUser}}, "tex.png", Via::eNone,
+         plant("tex.png", "planted", kOther), nullptr, "", "is not embedded: " + thirdUsers, "out/m.fbx", nullptr,
+         KFbxFileFormatRegistry::eFBX_BINARY_WRITER},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mWhat);
@@ -903,7 +945,9 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
                     row.mAfterRead(folder);
                     if (seteuid(kUser) != 0) return 6;
                 }
-                if (!Export(Path("home/") + row.mWritten, nullptr, -1)) return 7;
+                KFbxStreamOptionsFbxWriter* embedding = KFbxStreamOptionsFbxWriter::Create(mManager, "");
+                embedding->SetOption("EMBEDDED", true);
+                if (!Export(Path("home/") + row.mWritten, row.mFormat < 0 ? nullptr : embedding, row.mFormat)) return 7;
                 said += "export: " + Message() + "\n";
                 std::ofstream(out + "/said.txt") << said;
                 return 0;
@@ -917,13 +961,23 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
             EXPECT_NE(ReadFile(out + "/m.mtl").find(std::string("map_Kd ") + row.mMap + "\n"), std::string::npos)
                 << ReadFile(out + "/m.mtl");
         }
-        EXPECT_EQ(ReadFile(out + "/" + row.mMap), row.mCopied != nullptr ? row.mCopied : "");
-        EXPECT_EQ(std::filesystem::exists(out + "/" + row.mMap), row.mCopied != nullptr);
+        const bool embedded = row.mFormat >= 0;
+        if (embedded) {
+            // What the file carries: what was saved, or nothing another user put there.
+            const std::string carried = ReadFile(out + "/m.fbx");
+            EXPECT_EQ(carried.find(row.mCopied != nullptr ? row.mCopied : "planted") != std::string::npos,
+                      row.mCopied != nullptr);
+        } else {
+            EXPECT_EQ(ReadFile(out + "/" + row.mMap), row.mCopied != nullptr ? row.mCopied : "");
+        }
+        EXPECT_EQ(std::filesystem::exists(out + "/" + row.mMap), row.mCopied != nullptr && !embedded);
         const std::string imported = said.substr(0, said.find("export: "));
         EXPECT_NE(imported.find(row.mImportSays), std::string::npos) << said;
-        EXPECT_EQ(imported.find("is not taken") != std::string::npos, *row.mImportSays != '\0') << said;
+        EXPECT_EQ(imported.find("is not taken") != std::string::npos, !row.mImportSays.empty()) << said;
         EXPECT_NE(said.find(row.mExportSays, said.find("export: ")), std::string::npos) << said;
-        EXPECT_EQ(said.find("is not copied") != std::string::npos, *row.mExportSays != '\0') << said;
+        EXPECT_EQ(said.find(embedded ? "is not embedded" : "is not copied") != std::string::npos,
+                  !row.mExportSays.empty())
+            << said;
     }
 }
 

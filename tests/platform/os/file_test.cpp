@@ -314,6 +314,29 @@ TEST(OsFolder, AWalkGoesOnFromTheFoldersItJudgedAndHoldsFew) {
         ASSERT_NE(few.HolderOf((folder / ("many/" + std::to_string(i) + "/x.png")).c_str(), end), nullptr);
     }
     EXPECT_LE(openCount(), before + 5);
+    // The folders held are spare: where a process has its descriptors all
+    // but spent, every other open has them let go of, but the one the walk
+    // gave last, which stays the caller's.
+    const boundedrun::Outcome outcome = boundedrun::Run(
+        [&] {
+            FolderWalk walk;
+            if (!boundedrun::LimitOpenFiles(static_cast<rlim_t>(openCount()) + 24)) return 2;
+            for (int i = 0; i < 40; ++i) {
+                if (walk.HolderOf((folder / ("many/" + std::to_string(i) + "/x.png")).c_str(), end) == nullptr) {
+                    return 3;
+                }
+            }
+            const Folder* last = walk.HolderOf((folder / "moved/b/c/one.png").c_str(), end);
+            std::vector<ReadOnlyFile> files(16);
+            for (ReadOnlyFile& file : files) {
+                if (last == nullptr || !file.Open((folder / "moved/b/c/two.png").c_str())) return 4;
+            }
+            ReadOnlyFile one;
+            return one.OpenWithoutFollowing(*last, end.mName.c_str()) && one.Size() == 3 ? 0 : 5;
+        },
+        boundedrun::SecondsFor(0));
+    ASSERT_TRUE(outcome.mReturned);
+    EXPECT_EQ(outcome.mValue, 0);
 }
 
 // Blocks within one another leave all to the outermost: writes past the

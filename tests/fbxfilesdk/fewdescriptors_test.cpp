@@ -1,0 +1,111 @@
+// A model of many textures, each in a folder of its own, read and exported
+// by a process with few descriptors to spare: the folders reads and exports
+// hold on the ways to the textures are let go of whenever an open lacks a
+// descriptor, so every name is kept and every texture copied, as without
+// them, whatever the form the model comes in.
+#include <fbxfilesdk/fbxfilesdk.h>
+
+#include "support/BoundedRun.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+using namespace fbxsdk_2006_11_1;
+
+namespace {
+
+constexpr int kMaterials = 100;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Reads the file into a new scene of the manager; what the importer said
+// goes to messages. Null where the read fails.
+KFbxScene* Read(KFbxSdkManager& manager, const std::string& path, std::string& messages) {
+    KFbxScene* scene = KFbxScene::Create(&manager, "");
+    KFbxImporter* importer = KFbxImporter::Create(&manager, "");
+    const bool read = importer->Initialize(path.c_str()) && importer->Import(scene);
+    KString said;
+    importer->GetMessageText(said);
+    messages += said.Buffer();
+    importer->Destroy();
+    return read ? scene : nullptr;
+}
+
+bool Write(KFbxSdkManager& manager, KFbxScene& scene, const std::string& path, int format, std::string& messages) {
+    KFbxExporter* exporter = KFbxExporter::Create(&manager, "");
+    exporter->SetFileFormat(format);
+    const bool written = exporter->Initialize(path.c_str()) && exporter->Export(&scene);
+    KString said;
+    exporter->GetMessageText(said);
+    messages += said.Buffer();
+    exporter->Destroy();
+    return written;
+}
+
+}  // namespace
+
+TEST(FewDescriptors, AModelOfManyTextureFoldersIsReadAndCopiedWholeAtAnyLimit) {
+    const ScratchFolder folder;
+    std::string model = "mtllib model.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\n";
+    std::string library;
+    for (int i = 0; i < kMaterials; ++i) {
+        const std::string number = std::to_string(i);
+        const std::string map = "t/m" + number + "/a/b/tex" + number + ".png";
+        std::filesystem::create_directories(folder.Path() / ("t/m" + number + "/a/b"));
+        folder.Write(map, "texture " + number);
+        library += "newmtl M" + number + "\nmap_Kd " + map + "\n";
+        model += "usemtl M" + number + "\nf 1/1 2/1 3/1\n";
+    }
+    folder.Write("model.mtl", library);
+    const std::string obj = folder.Write("model.obj", model);
+    // The same model as FBX 6 ascii and COLLADA, written with descriptors
+    // to spare.
+    {
+        std::unique_ptr<KFbxSdkManager> manager(CreateSdkManager());
+        std::string said;
+        KFbxScene* scene = Read(*manager, obj, said);
+        ASSERT_NE(scene, nullptr) << said;
+        ASSERT_TRUE(Write(*manager, *scene, folder.Path() / "model.fbx", KFbxFileFormatRegistry::eFBX_ASCII_WRITER,
+                          said));
+        ASSERT_TRUE(Write(*manager, *scene, folder.Path() / "model.dae", KFbxFileFormatRegistry::eCOLLADA_WRITER,
+                          said));
+        ASSERT_EQ(said, "");
+    }
+    for (const char* form : {"model.obj", "model.fbx", "model.dae"}) {
+        for (const rlim_t limit : {16, 32, 64}) {
+            SCOPED_TRACE(std::string(form) + " with " + std::to_string(limit) + " descriptors");
+            const std::filesystem::path out = folder.Path() / ("out-" + std::to_string(limit)) / form;
+            std::filesystem::create_directories(out);
+            const boundedrun::Outcome outcome = boundedrun::Run(
+                [&] {
+                    if (!boundedrun::LimitOpenFiles(limit)) return 2;
+                    std::unique_ptr<KFbxSdkManager> manager(CreateSdkManager());
+                    std::string said;
+                    KFbxScene* scene = Read(*manager, (folder.Path() / form).string(), said);
+                    const bool written = scene != nullptr && Write(*manager, *scene, (out / "m.obj").string(),
+                                                                   KFbxFileFormatRegistry::eOBJ_WRITER, said);
+                    std::ofstream(out / "said.txt") << said;
+                    return scene == nullptr ? 3 : written ? 0 : 4;
+                },
+                boundedrun::SecondsFor(0));
+            ASSERT_TRUE(outcome.mReturned) << "signal " << outcome.mSignal;
+            EXPECT_EQ(outcome.mValue, 0) << ReadFile(out / "said.txt");
+            EXPECT_EQ(ReadFile(out / "said.txt"), "");
+            const std::string written = ReadFile(out / "m.mtl");
+            for (int i = 0; i < kMaterials; ++i) {
+                const std::string number = std::to_string(i);
+                EXPECT_NE(written.find("map_Kd tex" + number + ".png\n"), std::string::npos) << number;
+                EXPECT_EQ(ReadFile(out / ("tex" + number + ".png")), "texture " + number);
+            }
+        }
+    }
+}
