@@ -190,7 +190,7 @@ bool KFbxReaderColladaPass::ImportImage(xmlNode* image) {
     std::string refusal;
     const auto takes = [this, &taken, &refused, &refusal](const std::string& path) {
         std::string why;
-        const KFbxFileJudge::Way way = mImageJudge.Judge(path, mModelOwner, nullptr, &why);
+        const KFbxFileJudge::Way way = mImageJudge.Judge(path, mModelOwner, &why);
         if (way == KFbxFileJudge::Way::eRefused && refused.empty()) {
             refused = path;
             refusal = std::move(why);

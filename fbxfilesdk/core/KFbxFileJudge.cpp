@@ -84,7 +84,7 @@ const qalimor::os::Folder* KFbxFileJudge::HolderOf(const std::string& path, std:
 }
 
 KFbxFileJudge::Way KFbxFileJudge::Judge(const std::string& path, std::optional<std::uint32_t> modelOwner,
-                                        qalimor::os::FileIdentity* file, std::string* why) {
+                                        std::string* why) {
     qalimor::os::FolderWalk::End end;
     bool refused = false;
     std::string reason;
@@ -93,9 +93,9 @@ KFbxFileJudge::Way KFbxFileJudge::Judge(const std::string& path, std::optional<s
         if (refused && why != nullptr) *why = std::move(reason);
         return refused ? Way::eRefused : Way::eAbsent;
     }
-    if (end.mKind != qalimor::os::NameKind::eRegularFile || !holder->MayRead(end.mName.c_str())) return Way::eAbsent;
-    if (file != nullptr) *file = end.mIdentity;
-    return Way::eTaken;
+    const bool taken = end.mKind == qalimor::os::NameKind::eRegularFile && holder->MayRead(end.mName.c_str());
+    WalkFor(modelOwner).Done();
+    return taken ? Way::eTaken : Way::eAbsent;
 }
 
 bool KFbxFileJudge::Open(const std::string& path, const KFbxTakenFiles::Taken* noted,
@@ -107,7 +107,9 @@ bool KFbxFileJudge::Open(const std::string& path, const KFbxTakenFiles::Taken* n
     // look, whatever has its name by then.
     const qalimor::os::Folder* holder = HolderOf(path, ModelOwnerOf(noted), end, refused, why, true);
     if (holder == nullptr) return false;
-    return file.OpenLooked(*holder, end.mName.c_str(), end.mLook);
+    const bool opened = file.OpenLooked(*holder, end.mName.c_str(), end.mLook);
+    WalkFor(ModelOwnerOf(noted)).Done();
+    return opened;
 }
 
 bool KFbxFileJudge::MayOpen(const std::string& path, const KFbxTakenFiles::Taken* noted) {

@@ -56,14 +56,12 @@ public:
 
     enum class Way { eTaken, eAbsent, eRefused };
     // How the way to the path (a relative one from the working folder) ends:
-    // at a regular file the process may read, whose identity goes to file;
-    // at none (nothing there, or nothing it may read; a folder the way may
+    // at a regular file the process may read; at none (nothing there, or nothing it may read; a folder the way may
     // not search leaves nothing there either); or refused, why saying why.
     // modelOwner: the owner of the model that names the path, whose names
     // are taken too; none for a name of no model, or one that only stands
     // in for content the model carries.
-    Way Judge(const std::string& path, std::optional<std::uint32_t> modelOwner,
-              qalimor::os::FileIdentity* file = nullptr, std::string* why = nullptr);
+    Way Judge(const std::string& path, std::optional<std::uint32_t> modelOwner, std::string* why = nullptr);
     // Opens for reading the regular file Judge would take, the very one the
     // look judged, judged with the model's owner a read noted of the name
     // (null where none did), whatever file the read took. False where it

@@ -169,7 +169,7 @@ KString KFbxReaderFbx6Pass::TakenFile(const KString& fileName, bool overContent,
     // programs follow it.
     const KString found = DocumentFolder().FromRoot(fileName);
     if (mExtraction == nullptr) return qalimor::os::CanReadRegularFile(found.Buffer()) ? found : KString();
-    const MediaExtraction::Way way = mExtraction->Judge(found.Buffer(), overContent, nullptr, &why);
+    const MediaExtraction::Way way = mExtraction->Judge(found.Buffer(), overContent, &why);
     refused = way == MediaExtraction::Way::eRefused;
     return way == MediaExtraction::Way::eTaken ? found : KString();
 }

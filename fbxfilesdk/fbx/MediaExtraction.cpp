@@ -120,8 +120,7 @@ bool MediaExtraction::IsMediaFolderName(const std::string& name) const {
     return false;
 }
 
-MediaExtraction::Way MediaExtraction::Judge(const std::string& path, bool overContent, qalimor::os::FileIdentity* file,
-                                            std::string* why) {
+MediaExtraction::Way MediaExtraction::Judge(const std::string& path, bool overContent, std::string* why) {
     if (GuardsMediaFolders() && !mFileFolderIdentity) {
         qalimor::os::FileIdentity identity;
         if (!qalimor::os::IdentityOf(mFileFolder.Held().Descriptor(), identity)) {
@@ -130,7 +129,7 @@ MediaExtraction::Way MediaExtraction::Judge(const std::string& path, bool overCo
         }
         mFileFolderIdentity = identity;
     }
-    return mJudge.Judge(path, overContent ? std::nullopt : ModelOwner(), file, why);
+    return mJudge.Judge(path, overContent ? std::nullopt : ModelOwner(), why);
 }
 
 std::optional<std::uint32_t> MediaExtraction::ModelOwner() const {

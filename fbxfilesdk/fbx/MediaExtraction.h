@@ -57,19 +57,17 @@ public:
 
     // How the way to the path (from the root) ends for the read, as
     // KFbxFileJudge judges it, with the file read's owner for the model's
-    // (none with overContent, for a record that carries its medium's
-    // content, which stands in for a file only the others' rule takes), and
-    // on folders held for the whole import: at a file it may take for a
-    // texture or a medium (its identity to file), at none, or refused (why
-    // saying why). Beside a file in a folder all may write, a media folder
-    // of the file read (its name with ".fbm", or a numbered one) in the
-    // folder it was read from, known by what it is, that is not the read's
-    // own (a link, no folder, another user's or one others may write) is
-    // refused too. Without a file read, only the rule for folders all may
-    // write judges, for no model.
+    // (none with overContent, for a record that carries its medium's content,
+    // which stands in for a file only the others' rule takes), and on folders
+    // held for the whole import: at a file it may take for a texture or a
+    // medium, at none, or refused (why saying why). Beside a file in a folder
+    // all may write, a media folder of the file read (its name with ".fbm",
+    // or a numbered one) in the folder it was read from, known by what it is,
+    // that is not the read's own (a link, no folder, another user's or one
+    // others may write) is refused too. Without a file read, only the rule
+    // for folders all may write judges, for no model.
     using Way = KFbxFileJudge::Way;
-    Way Judge(const std::string& path, bool overContent = false, qalimor::os::FileIdentity* file = nullptr,
-              std::string* why = nullptr);
+    Way Judge(const std::string& path, bool overContent = false, std::string* why = nullptr);
     bool MayTake(const std::string& path, bool overContent = false) { return Judge(path, overContent) == Way::eTaken; }
     // Whether media folders beside the file read are guarded: beside a file
     // in a folder all may write.

@@ -246,7 +246,7 @@ void KFbxReaderObj::SetTextureFile(KFbxTexture& texture, const std::string& libr
     std::string refusal;
     for (; found < count; ++found) {
         std::string why;
-        const KFbxFileJudge::Way way = mTextureJudge.Judge(paths[found], mModelOwner, nullptr, &why);
+        const KFbxFileJudge::Way way = mTextureJudge.Judge(paths[found], mModelOwner, &why);
         if (way == KFbxFileJudge::Way::eTaken) break;
         if (way == KFbxFileJudge::Way::eRefused && refused.empty()) {
             refused = ObjPathFromRoot(paths[found]);

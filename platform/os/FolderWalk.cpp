@@ -97,13 +97,17 @@ FolderWalk::Held* FolderWalk::Keep(std::string_view key, std::uint64_t hash, int
     held.mIdentity = identity;
     mByHash.emplace(hash, mHeld.begin());
     mInUse = &held;
-    // The one just kept is the first, and stays.
-    while (mHeld.size() > mCapacity) {
+    // The one just kept is the first, and stays; a process short of
+    // descriptors keeps no other.
+    const std::size_t capacity = ShortOfDescriptors() ? 1 : mCapacity;
+    while (mHeld.size() > capacity) {
         mByHash.erase(mHeld.back().mHash);
         mHeld.pop_back();
     }
     return &held;
 }
+
+void FolderWalk::Done() { Use(nullptr); }
 
 void FolderWalk::Use(Held* held) {
     const std::lock_guard<std::mutex> lock(mLock);

@@ -58,10 +58,14 @@ public:
     // The folder that holds the file the path leads to, found as
     // Folder::OpenHolderOfTarget finds it (links followed only where
     // StickyFolderAllows, the check asked about every name), held until the
-    // next call, whatever other opens let go of; null with errno set as that
-    // call sets it. A relative path starts from the working folder the first
-    // such walk found. holdLook: end.mLook holds what has the last name.
+    // next call or Done, whatever other opens let go of; null with errno set
+    // as that call sets it. A relative path starts from the working folder
+    // the first such walk found. holdLook: end.mLook holds what has the last
+    // name.
     const Folder* HolderOf(const char* path, End& end, bool holdLook = false);
+    // The folder the last walk gave is no longer used: it is spare, as the
+    // others held are.
+    void Done();
     // Whether the last walk failed because the check, or the rule for links
     // in sticky folders, refused a name on its way.
     bool Refused() const { return mRefused; }

@@ -21,8 +21,14 @@ using LetGoOfSpare = bool (*)(void* holder);
 void AddSpareHolder(void* holder, LetGoOfSpare letGo);
 // Once it returns, the holder is asked nothing more.
 void RemoveSpareHolder(void* holder);
-// Has every holder let go of its spare descriptors; whether any did.
+// Has every holder let go of its spare descriptors; whether any did. For a
+// while after, the process counts as short of descriptors.
 bool LetGoOfSpareDescriptors();
+// How many times holders let go of spare descriptors so far, in any thread.
+unsigned long SpareDescriptorsLetGo();
+// Whether the process lacked a descriptor within the last second: holders
+// then keep none spare, which other threads' opens would only take back.
+bool ShortOfDescriptors();
 
 // What open gives (a descriptor, or a pointer that holds one), asked again
 // once spare descriptors are let go of where it failed for want of
@@ -30,8 +36,11 @@ bool LetGoOfSpareDescriptors();
 // spare.
 template <typename Open>
 auto OpenSparing(Open&& open) {
-    // A few rounds, should other threads take what was let go of meanwhile.
+    // Tried again while spare descriptors were let go of since the try
+    // before, here or in another thread (which may have let go of what this
+    // one would have), for a few rounds should others take them meanwhile.
     for (int round = 0;; ++round) {
+        const unsigned long letGo = SpareDescriptorsLetGo();
         auto opened = open();
         bool failed = false;
         if constexpr (std::is_pointer_v<decltype(opened)>) {
@@ -39,9 +48,9 @@ auto OpenSparing(Open&& open) {
         } else {
             failed = opened < 0;
         }
-        if (!failed || (errno != EMFILE && errno != ENFILE) || round == 3) return opened;
+        if (!failed || (errno != EMFILE && errno != ENFILE) || round == 7) return opened;
         const int failure = errno;
-        if (!LetGoOfSpareDescriptors()) {
+        if (!LetGoOfSpareDescriptors() && SpareDescriptorsLetGo() == letGo) {
             errno = failure;
             return opened;
         }

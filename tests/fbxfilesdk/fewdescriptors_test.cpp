@@ -15,6 +15,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace fbxsdk_2006_11_1;
 
@@ -51,10 +53,9 @@ bool Write(KFbxSdkManager& manager, KFbxScene& scene, const std::string& path, i
     return written;
 }
 
-}  // namespace
-
-TEST(FewDescriptors, AModelOfManyTextureFoldersIsReadAndCopiedWholeAtAnyLimit) {
-    const ScratchFolder folder;
+// Writes into the folder an OBJ model of kMaterials materials, each with a
+// texture in a folder of its own 4 deep; its path.
+std::string WriteModel(const ScratchFolder& folder) {
     std::string model = "mtllib model.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\n";
     std::string library;
     for (int i = 0; i < kMaterials; ++i) {
@@ -66,7 +67,37 @@ TEST(FewDescriptors, AModelOfManyTextureFoldersIsReadAndCopiedWholeAtAnyLimit) {
         model += "usemtl M" + number + "\nf 1/1 2/1 3/1\n";
     }
     folder.Write("model.mtl", library);
-    const std::string obj = folder.Write("model.obj", model);
+    return folder.Write("model.obj", model);
+}
+
+// Reads the model and exports it as OBJ into the folder out, with a manager
+// of its own; what went wrong, and what the importer and exporter said.
+std::string ReadAndCopy(const std::string& model, const std::filesystem::path& out) {
+    std::unique_ptr<KFbxSdkManager> manager(CreateSdkManager());
+    std::string said;
+    KFbxScene* scene = Read(*manager, model, said);
+    if (scene == nullptr) return "not read: " + said;
+    if (!Write(*manager, *scene, (out / "m.obj").string(), KFbxFileFormatRegistry::eOBJ_WRITER, said)) {
+        return "not written: " + said;
+    }
+    return said;
+}
+
+// Whether the OBJ export in out names every texture and copied it whole.
+void ExpectEveryTextureCopied(const std::filesystem::path& out) {
+    const std::string written = ReadFile(out / "m.mtl");
+    for (int i = 0; i < kMaterials; ++i) {
+        const std::string number = std::to_string(i);
+        EXPECT_NE(written.find("map_Kd tex" + number + ".png\n"), std::string::npos) << number;
+        EXPECT_EQ(ReadFile(out / ("tex" + number + ".png")), "texture " + number);
+    }
+}
+
+}  // namespace
+
+TEST(FewDescriptors, AModelOfManyTextureFoldersIsReadAndCopiedWholeAtAnyLimit) {
+    const ScratchFolder folder;
+    const std::string obj = WriteModel(folder);
     // The same model as FBX 6 ascii and COLLADA, written with descriptors
     // to spare.
     {
@@ -88,24 +119,48 @@ TEST(FewDescriptors, AModelOfManyTextureFoldersIsReadAndCopiedWholeAtAnyLimit) {
             const boundedrun::Outcome outcome = boundedrun::Run(
                 [&] {
                     if (!boundedrun::LimitOpenFiles(limit)) return 2;
-                    std::unique_ptr<KFbxSdkManager> manager(CreateSdkManager());
-                    std::string said;
-                    KFbxScene* scene = Read(*manager, (folder.Path() / form).string(), said);
-                    const bool written = scene != nullptr && Write(*manager, *scene, (out / "m.obj").string(),
-                                                                   KFbxFileFormatRegistry::eOBJ_WRITER, said);
-                    std::ofstream(out / "said.txt") << said;
-                    return scene == nullptr ? 3 : written ? 0 : 4;
+                    std::ofstream(out / "said.txt") << ReadAndCopy((folder.Path() / form).string(), out);
+                    return 0;
                 },
                 boundedrun::SecondsFor(0));
             ASSERT_TRUE(outcome.mReturned) << "signal " << outcome.mSignal;
-            EXPECT_EQ(outcome.mValue, 0) << ReadFile(out / "said.txt");
+            EXPECT_EQ(outcome.mValue, 0);
             EXPECT_EQ(ReadFile(out / "said.txt"), "");
-            const std::string written = ReadFile(out / "m.mtl");
-            for (int i = 0; i < kMaterials; ++i) {
-                const std::string number = std::to_string(i);
-                EXPECT_NE(written.find("map_Kd tex" + number + ".png\n"), std::string::npos) << number;
-                EXPECT_EQ(ReadFile(out / ("tex" + number + ".png")), "texture " + number);
-            }
+            ExpectEveryTextureCopied(out);
         }
+    }
+}
+
+// Threads that read and copy at once, each with a manager of its own, let
+// go of one another's folders where they lack descriptors (also run under
+// ThreadSanitizer).
+TEST(FewDescriptors, ThreadsThatReadAndCopyAtOnceLetGoOfEachOthersFolders) {
+    constexpr int kThreads = 4;
+    const ScratchFolder folder;
+    const std::string obj = WriteModel(folder);
+    for (int thread = 0; thread < kThreads; ++thread) {
+        std::filesystem::create_directories(folder.Path() / ("out-" + std::to_string(thread)));
+    }
+    const boundedrun::Outcome outcome = boundedrun::Run(
+        [&] {
+            if (!boundedrun::LimitOpenFiles(56)) return 2;
+            std::vector<std::thread> threads;
+            for (int thread = 0; thread < kThreads; ++thread) {
+                threads.emplace_back([&, thread] {
+                    const std::filesystem::path out = folder.Path() / ("out-" + std::to_string(thread));
+                    std::ofstream(out / "said.txt") << ReadAndCopy(obj, out);
+                });
+            }
+            for (std::thread& thread : threads) thread.join();
+            return 0;
+        },
+        boundedrun::SecondsFor(0));
+    ASSERT_TRUE(outcome.mReturned) << "signal " << outcome.mSignal;
+    EXPECT_EQ(outcome.mValue, 0);
+    for (int thread = 0; thread < kThreads; ++thread) {
+        SCOPED_TRACE(thread);
+        const std::filesystem::path out = folder.Path() / ("out-" + std::to_string(thread));
+        EXPECT_EQ(ReadFile(out / "said.txt"), "");
+        ExpectEveryTextureCopied(out);
     }
 }

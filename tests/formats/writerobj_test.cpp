@@ -29,6 +29,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -783,6 +785,7 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
     enum class Via { eNone, eBinary, eAscii };
     struct File {
         const char* mName;
+        // "->name": a link to that name.
         const char* mBytes;
         uid_t mOwner;
     };
@@ -838,6 +841,11 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
     const std::string thirdUsers = "it goes through \"tex.png\", which another user, " + std::to_string(kOther) +
                                    ", made in \"" + (std::filesystem::canonical(mFolder.Path()) / "sticky").string() +
                                    "\", a folder all may write";
+    // Why a link the model's owner made in it is not followed.
+    const std::string theirLink = "it goes through the link \"tex.png\", which " + std::to_string(kOther) +
+                                  " made in \"" + (std::filesystem::canonical(mFolder.Path()) / "sticky").string() +
+                                  "\", a sticky folder all may write, where the system follows only the links of the "
+                                  "reader and of the folder's owner";
     const std::string model = "mtllib model.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\nf 1/1 2/1 3/1\n";
     const Row rows[] = {
         {"their own, in a folder of theirs inside one the administrator made", "home/tex",
@@ -887,6 +895,10 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
         {"the same, embedded in an FBX file", "sticky", {{"tex.png", "wood", kUser}}, "tex.png", Via::eNone,
          plant("tex.png", "planted", kOther), nullptr, "", "is not embedded: " + thirdUsers, "out/m.fbx", nullptr,
          KFbxFileFormatRegistry::eFBX_BINARY_WRITER},
+        {"the model's owner's link, in a sticky folder the administrator made", "sticky",
+         {{"model.obj", nullptr, kOther}, {"model.mtl", nullptr, kOther}, {"theirs.png", "theirs", kOther},
+          {"tex.png", "->theirs.png", kOther}},
+         "tex.png", Via::eNone, {}, nullptr, "is not taken, its name is kept: " + theirLink, "is not copied: " + theirLink},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mWhat);
@@ -908,12 +920,16 @@ TEST_F(ObjWriterTest, TexturesBelowFoldersAllMayWriteKeepTheirNamesAndCopyOnlyTr
         Write(std::string(row.mFolder) + "/model.obj", model);
         Write(std::string(row.mFolder) + "/model.mtl", std::string("newmtl wood\nmap_Kd ") + row.mMap + "\n");
         for (const File& file : row.mFiles) {
-            if (file.mBytes != nullptr) Write(std::string(row.mFolder) + "/" + file.mName, file.mBytes);
+            if (file.mBytes != nullptr && std::string_view(file.mBytes).starts_with("->")) {
+                std::filesystem::create_symlink(file.mBytes + 2, folder + "/" + file.mName);
+            } else if (file.mBytes != nullptr) {
+                Write(std::string(row.mFolder) + "/" + file.mName, file.mBytes);
+            }
         }
         for (const auto& [name, owner] : owners) {
             const std::string path = folder + "/" + name;
-            if (std::filesystem::exists(path)) {
-                ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+            if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
+                ASSERT_EQ(lchown(path.c_str(), owner, owner), 0);
             }
         }
         if (row.mWorkIn != nullptr) {
