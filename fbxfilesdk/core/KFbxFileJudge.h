@@ -56,8 +56,9 @@ public:
 
     enum class Way { eTaken, eAbsent, eRefused };
     // How the way to the path (a relative one from the working folder) ends:
-    // at a regular file the process may read; at none (nothing there, or nothing it may read; a folder the way may
-    // not search leaves nothing there either); or refused, why saying why.
+    // at a regular file the process may read; at none (nothing there, or
+    // nothing it may read; a folder the way may not search leaves nothing
+    // there either); or refused, why saying why.
     // modelOwner: the owner of the model that names the path, whose names
     // are taken too; none for a name of no model, or one that only stands
     // in for content the model carries.
@@ -79,8 +80,10 @@ public:
 private:
     // The walk of the names a model of that owner gives, made on first use.
     qalimor::os::FolderWalk& WalkFor(std::optional<std::uint32_t> modelOwner);
-    // The folder that holds what the path leads to, walked with the rule;
-    // null where the way ends before, refused then telling why.
+    // The folder that holds what the path leads to, walked with the rule
+    // (end.mLook holding what has the last name, with holdLook); null where
+    // the way ends before, refused then telling why. The walk is done with
+    // it once the caller has looked or opened (FolderWalk::Done).
     const qalimor::os::Folder* HolderOf(const std::string& path, std::optional<std::uint32_t> modelOwner,
                                         qalimor::os::FolderWalk::End& end, bool& refused, std::string& why,
                                         bool holdLook = false);
