@@ -69,11 +69,10 @@ qalimor::os::FolderWalk& KFbxFileJudge::WalkFor(std::optional<std::uint32_t> mod
     return *walk;
 }
 
-const qalimor::os::Folder* KFbxFileJudge::HolderOf(const std::string& path, std::optional<std::uint32_t> modelOwner,
+const qalimor::os::Folder* KFbxFileJudge::HolderOf(qalimor::os::FolderWalk& walk, const std::string& path,
                                                    qalimor::os::FolderWalk::End& end, bool& refused, std::string& why,
                                                    bool holdLook) {
     mRefusal.clear();
-    qalimor::os::FolderWalk& walk = WalkFor(modelOwner);
     const qalimor::os::Folder* holder = walk.HolderOf(path.c_str(), end, holdLook);
     refused = holder == nullptr && walk.Refused();
     if (refused) {
@@ -88,13 +87,14 @@ KFbxFileJudge::Way KFbxFileJudge::Judge(const std::string& path, std::optional<s
     qalimor::os::FolderWalk::End end;
     bool refused = false;
     std::string reason;
-    const qalimor::os::Folder* holder = HolderOf(path, modelOwner, end, refused, reason);
+    qalimor::os::FolderWalk& walk = WalkFor(modelOwner);
+    const qalimor::os::Folder* holder = HolderOf(walk, path, end, refused, reason);
     if (holder == nullptr) {
         if (refused && why != nullptr) *why = std::move(reason);
         return refused ? Way::eRefused : Way::eAbsent;
     }
     const bool taken = end.mKind == qalimor::os::NameKind::eRegularFile && holder->MayRead(end.mName.c_str());
-    WalkFor(modelOwner).Done();
+    walk.Done();
     return taken ? Way::eTaken : Way::eAbsent;
 }
 
@@ -105,10 +105,11 @@ bool KFbxFileJudge::Open(const std::string& path, const KFbxTakenFiles::Taken* n
     qalimor::os::FolderWalk::End end;
     // The file opened is the one the walk judged, through the handle of its
     // look, whatever has its name by then.
-    const qalimor::os::Folder* holder = HolderOf(path, ModelOwnerOf(noted), end, refused, why, true);
+    qalimor::os::FolderWalk& walk = WalkFor(ModelOwnerOf(noted));
+    const qalimor::os::Folder* holder = HolderOf(walk, path, end, refused, why, true);
     if (holder == nullptr) return false;
     const bool opened = file.OpenLooked(*holder, end.mName.c_str(), end.mLook);
-    WalkFor(ModelOwnerOf(noted)).Done();
+    walk.Done();
     return opened;
 }
 

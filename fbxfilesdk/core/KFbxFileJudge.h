@@ -80,11 +80,11 @@ public:
 private:
     // The walk of the names a model of that owner gives, made on first use.
     qalimor::os::FolderWalk& WalkFor(std::optional<std::uint32_t> modelOwner);
-    // The folder that holds what the path leads to, walked with the rule
-    // (end.mLook holding what has the last name, with holdLook); null where
-    // the way ends before, refused then telling why. The walk is done with
-    // it once the caller has looked or opened (FolderWalk::Done).
-    const qalimor::os::Folder* HolderOf(const std::string& path, std::optional<std::uint32_t> modelOwner,
+    // The folder that holds what the path leads to, walked by walk with the
+    // rule (end.mLook holding what has the last name, with holdLook); null
+    // where the way ends before, refused then telling why. The walk is done
+    // with it once the caller has looked or opened (FolderWalk::Done).
+    const qalimor::os::Folder* HolderOf(qalimor::os::FolderWalk& walk, const std::string& path,
                                         qalimor::os::FolderWalk::End& end, bool& refused, std::string& why,
                                         bool holdLook = false);
 

@@ -20,6 +20,10 @@ std::string NativePath(std::string_view path) {
     return native;
 }
 
+HandleName::HandleName(int descriptor) : mText("/proc/self/fd/") {
+    *std::to_chars(mText + 14, mText + sizeof mText - 1, descriptor).ptr = '\0';
+}
+
 namespace {
 
 bool IdentityFrom(const struct stat& info, FileIdentity& identity) {
@@ -146,9 +150,8 @@ int OpenLookedAt(int handle, const FileIdentity& looked, unsigned type, int fold
         // The system's own name of the handle leads to that very file,
         // whatever has its name now; the process's rights are judged as an
         // open by its name would judge them.
-        char own[32] = "/proc/self/fd/";
-        *std::to_chars(own + 14, own + sizeof own - 1, handle).ptr = '\0';
-        fd = OpenSparing([&] { return open(own, access | O_NOCTTY | O_CLOEXEC); });
+        const HandleName own(handle);
+        fd = OpenSparing([&] { return open(own.c_str(), access | O_NOCTTY | O_CLOEXEC); });
         if (fd < 0 && errno == ENOENT && path != nullptr) {
             again = true;
             // A system without those names (no /proc) has the path opened

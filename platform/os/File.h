@@ -41,6 +41,17 @@ bool IsProcessOwn(const FileIdentity& identity);
 // The name with every '\' turned into '/'.
 std::string NativePath(std::string_view path);
 
+// The system's own name of an open descriptor (/proc/self/fd/N), which leads
+// to the very file it holds, whatever has that file's names now.
+class HandleName {
+public:
+    explicit HandleName(int descriptor);
+    const char* c_str() const { return mText; }
+
+private:
+    char mText[32];
+};
+
 // Opens a stdio stream. The mode is one of r, w, a, optionally followed by '+',
 // 'b' and 't' in any order ('t' and 'b' mean the same here: no line-end
 // translation). Other processes may read and write the file meanwhile. A

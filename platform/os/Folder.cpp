@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -257,11 +256,10 @@ bool Folder::OpenSame(const Folder& other) {
 
 std::string Folder::Path() const {
     if (mDescriptor < 0) return std::string();
-    char own[32] = "/proc/self/fd/";
-    *std::to_chars(own + 14, own + sizeof own - 1, mDescriptor).ptr = '\0';
+    const HandleName own(mDescriptor);
     std::string path(256, '\0');
     for (;;) {
-        const ssize_t length = readlink(own, path.data(), path.size());
+        const ssize_t length = readlink(own.c_str(), path.data(), path.size());
         if (length < 0) return std::string();
         if (static_cast<std::size_t>(length) < path.size()) {
             path.resize(static_cast<std::size_t>(length));
@@ -303,18 +301,18 @@ bool Folder::Look(const char* name, NameLook& look) const {
         return false;
     }
     look.mHandle = handle;
-    look.mKind = KindOfType(type);
+    look.mType = type;
     return true;
 }
 
 NameLook::NameLook(NameLook&& other) noexcept
-    : mHandle(std::exchange(other.mHandle, -1)), mKind(other.mKind), mIdentity(other.mIdentity) {}
+    : mHandle(std::exchange(other.mHandle, -1)), mType(other.mType), mIdentity(other.mIdentity) {}
 
 NameLook& NameLook::operator=(NameLook&& other) noexcept {
     if (&other != this) {
         Close();
         mHandle = std::exchange(other.mHandle, -1);
-        mKind = other.mKind;
+        mType = other.mType;
         mIdentity = other.mIdentity;
     }
     return *this;
@@ -464,9 +462,8 @@ bool Folder::LinkUnnamedAs(int descriptor, const char* name) const {
     if (linkat(descriptor, "", mDescriptor, name, AT_EMPTY_PATH) == 0) return true;
     // A process that may not link by handle links through its own view of
     // its files.
-    char path[32] = "/proc/self/fd/";
-    *std::to_chars(path + 14, path + sizeof path - 1, descriptor).ptr = '\0';
-    return errno != EEXIST && linkat(AT_FDCWD, path, mDescriptor, name, AT_SYMLINK_FOLLOW) == 0;
+    return errno != EEXIST &&
+           linkat(AT_FDCWD, HandleName(descriptor).c_str(), mDescriptor, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
 int Folder::SetAside(const char* name, const char* suffix, std::string& aside) const {

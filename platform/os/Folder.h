@@ -49,7 +49,9 @@ public:
     NameLook& operator=(NameLook&& other) noexcept;
 
     bool IsHeld() const { return mHandle >= 0; }
-    NameKind Kind() const { return mKind; }
+    NameKind Kind() const { return KindOfType(mType); }
+    // The bits of its mode that tell what it is (S_IFMT).
+    unsigned Type() const { return mType; }
     const FileIdentity& Identity() const { return mIdentity; }
     // The handle, given up to the caller, who closes it.
     int Release();
@@ -60,7 +62,7 @@ private:
     friend class FolderWalk;
 
     int mHandle = -1;
-    NameKind mKind = NameKind::eNone;
+    unsigned mType = 0;
     FileIdentity mIdentity;
 };
 

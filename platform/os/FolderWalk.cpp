@@ -291,7 +291,7 @@ const Folder* FolderWalk::HolderOf(const char* path, End& end, bool holdLook) {
             if (last) {
                 if (holdLook) {
                     end.mLook.mHandle = next;
-                    end.mLook.mKind = kind;
+                    end.mLook.mType = type;
                     end.mLook.mIdentity = what;
                 } else if (next >= 0) {
                     close(next);

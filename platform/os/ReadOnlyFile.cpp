@@ -8,7 +8,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qalimor::os {
@@ -55,13 +54,8 @@ bool ReadOnlyFile::OpenLooked(const Folder& folder, const char* name, NameLook& 
         errno = failure;
         return false;
     }
-    // The kind the look found, as the bits of a mode.
-    const NameKind kind = look.Kind();
-    const unsigned type = kind == NameKind::eRegularFile ? S_IFREG
-                          : kind == NameKind::eFolder    ? S_IFDIR
-                          : kind == NameKind::eLink      ? S_IFLNK
-                                                         : S_IFIFO;
     FileIdentity identity;
+    const unsigned type = look.Type();
     const int descriptor = OpenLookedAt(look.Release(), look.Identity(), type, folder.Descriptor(), name, O_RDONLY,
                                         identity, false);
     return Take(descriptor, identity);
