@@ -1,5 +1,6 @@
 #include <fbxfilesdk/core/KFbxFileJudge.h>
 
+#include <platform/os/File.h>
 #include <platform/os/System.h>
 
 #include <cerrno>
@@ -108,6 +109,12 @@ bool KFbxFileJudge::Open(const std::string& path, const KFbxTakenFiles::Taken* n
     qalimor::os::FolderWalk& walk = WalkFor(ModelOwnerOf(noted));
     const qalimor::os::Folder* holder = HolderOf(walk, path, end, refused, why, true);
     if (holder == nullptr) return false;
+    if (qalimor::os::HandleName::Work()) {
+        // The look's handle is all the open needs: the folder it was found
+        // in is spare before the open, which may lack its descriptor.
+        walk.Done();
+        return file.OpenLooked(end.mLook);
+    }
     const bool opened = file.OpenLooked(*holder, end.mName.c_str(), end.mLook);
     walk.Done();
     return opened;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +24,11 @@ namespace fbxsdk_2006_11_1 {
 // every texture of that file is named by that copy.
 class KFbxTextureCopies {
 public:
+    KFbxTextureCopies();
+    ~KFbxTextureCopies();
+    KFbxTextureCopies(const KFbxTextureCopies&) = delete;
+    KFbxTextureCopies& operator=(const KFbxTextureCopies&) = delete;
+
     // The name, without folder, by which the written file names the texture
     // file source: that of its copy beside destination, the path of the
     // copy under the texture's own name, with names of at most limit bytes
@@ -39,13 +45,22 @@ public:
     void Begin(const KFbxTakenFiles* taken);
 
 private:
+    // Lets go of every folder held but the one a copy is in.
+    bool LetGoOfSpare();
+
     std::map<std::string, std::string> mNames;
     // By destination and limit: the textures of one name share their
     // numbered names.
     std::map<std::pair<std::string, std::size_t>, KFbxTextureCopyNames> mCopyNames;
     // The folders the copies go into, by the text that names them, held
-    // for the write.
+    // for the write. They are spare descriptors (SpareDescriptors.h) but
+    // for the one a copy is in: one let go of is opened again by its text
+    // for the next copy into it.
     std::map<std::string, qalimor::os::Folder> mFolders;
+    // Guards the folders against other threads' LetGoOfSpare.
+    std::mutex mLock;
+    // The folder a copy is in: never let go of.
+    const qalimor::os::Folder* mInUse = nullptr;
     // The user the copies are made by, asked once for the write.
     std::optional<std::uint32_t> mUser;
     const KFbxTakenFiles* mTaken = nullptr;

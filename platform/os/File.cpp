@@ -24,6 +24,11 @@ HandleName::HandleName(int descriptor) : mText("/proc/self/fd/") {
     *std::to_chars(mText + 14, mText + sizeof mText - 1, descriptor).ptr = '\0';
 }
 
+bool HandleName::Work() {
+    static const bool work = access("/proc/self/fd", F_OK) == 0;
+    return work;
+}
+
 namespace {
 
 bool IdentityFrom(const struct stat& info, FileIdentity& identity) {

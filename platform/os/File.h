@@ -47,6 +47,8 @@ class HandleName {
 public:
     explicit HandleName(int descriptor);
     const char* c_str() const { return mText; }
+    // Whether the system gives handles such names, asked of it once.
+    static bool Work();
 
 private:
     char mText[32];

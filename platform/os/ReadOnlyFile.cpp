@@ -47,17 +47,27 @@ bool ReadOnlyFile::OpenWithoutFollowing(const Folder& folder, const char* name) 
 }
 
 bool ReadOnlyFile::OpenLooked(const Folder& folder, const char* name, NameLook& look) {
-    if (!look.IsHeld() || !Folder::IsPlainName(name)) {
-        const int failure = look.IsHeld() ? EINVAL : ENOENT;
+    if (look.IsHeld() && !Folder::IsPlainName(name)) {
         look.Close();
         Close();
-        errno = failure;
+        errno = EINVAL;
+        return false;
+    }
+    return OpenLookedAt(folder.Descriptor(), name, look);
+}
+
+bool ReadOnlyFile::OpenLooked(NameLook& look) { return OpenLookedAt(-1, nullptr, look); }
+
+bool ReadOnlyFile::OpenLookedAt(int folder, const char* name, NameLook& look) {
+    if (!look.IsHeld()) {
+        Close();
+        errno = ENOENT;
         return false;
     }
     FileIdentity identity;
     const unsigned type = look.Type();
-    const int descriptor = OpenLookedAt(look.Release(), look.Identity(), type, folder.Descriptor(), name, O_RDONLY,
-                                        identity, false);
+    const int descriptor = qalimor::os::OpenLookedAt(look.Release(), look.Identity(), type, folder, name, O_RDONLY,
+                                                     identity, false);
     return Take(descriptor, identity);
 }
 

@@ -31,6 +31,10 @@ public:
     // The same for the name as look holds it (Folder::Look): the very file
     // looked at, whatever has the name now; the look is given up.
     bool OpenLooked(const Folder& folder, const char* name, NameLook& look);
+    // The same through the look's handle alone, with no folder held for the
+    // open (where the system gives handles no names, HandleName::Work, it
+    // fails with ENOENT).
+    bool OpenLooked(NameLook& look);
     // The same for a path, relative ones from the working folder, following
     // links.
     bool Open(const char* path);
@@ -48,6 +52,9 @@ public:
     bool ReadAll(std::uint64_t limit, std::string& bytes) const;
 
 private:
+    // The look's file, with the name in the folder (-1: none) opened again
+    // where handles have no names.
+    bool OpenLookedAt(int folder, const char* name, NameLook& look);
     bool Take(int descriptor, const FileIdentity& identity);
 
     int mDescriptor = -1;

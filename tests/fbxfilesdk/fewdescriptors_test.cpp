@@ -3,17 +3,23 @@
 // hold on the ways to the textures are let go of whenever an open lacks a
 // descriptor, so every name is kept and every texture copied, as without
 // them, whatever the form the model comes in.
+#include <fbxfilesdk/core/KFbxTextureCopies.h>
 #include <fbxfilesdk/fbxfilesdk.h>
+#include <platform/os/SpareDescriptors.h>
 
 #include "support/BoundedRun.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,13 +76,38 @@ std::string WriteModel(const ScratchFolder& folder) {
     return folder.Write("model.obj", model);
 }
 
+// Opens descriptors until the process has none left, then closes free of
+// them again; what it keeps open, closed when it ends.
+class SpentDescriptors {
+public:
+    explicit SpentDescriptors(int free) {
+        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) mTaken.push_back(fd);
+        for (; free > 0 && !mTaken.empty(); --free) Give(1);
+    }
+    ~SpentDescriptors() { Give(mTaken.size()); }
+    SpentDescriptors(const SpentDescriptors&) = delete;
+    SpentDescriptors& operator=(const SpentDescriptors&) = delete;
+
+private:
+    void Give(std::size_t count) {
+        for (; count > 0; --count) {
+            close(mTaken.back());
+            mTaken.pop_back();
+        }
+    }
+    std::vector<int> mTaken;
+};
+
 // Reads the model and exports it as OBJ into the folder out, with a manager
-// of its own; what went wrong, and what the importer and exporter said.
-std::string ReadAndCopy(const std::string& model, const std::filesystem::path& out) {
+// of its own, the export left free descriptors where free is not negative;
+// what went wrong, and what the importer and exporter said.
+std::string ReadAndCopy(const std::string& model, const std::filesystem::path& out, int free = -1) {
     std::unique_ptr<KFbxSdkManager> manager(CreateSdkManager());
     std::string said;
     KFbxScene* scene = Read(*manager, model, said);
     if (scene == nullptr) return "not read: " + said;
+    std::optional<SpentDescriptors> spent;
+    if (free >= 0) spent.emplace(free);
     if (!Write(*manager, *scene, (out / "m.obj").string(), KFbxFileFormatRegistry::eOBJ_WRITER, said)) {
         return "not written: " + said;
     }
@@ -129,6 +160,48 @@ TEST(FewDescriptors, AModelOfManyTextureFoldersIsReadAndCopiedWholeAtAnyLimit) {
             ExpectEveryTextureCopied(out);
         }
     }
+}
+
+// An export left only what it needs with no folder held for later (the
+// written file's and its library's folders and files, the copies' folder,
+// and the texture's file and its copy) copies every texture: the folders
+// held for the ways to the textures are let go of, and a texture found
+// through its look needs no folder to be opened.
+TEST(FewDescriptors, AnExportWithNoDescriptorToSpareCopiesEveryTexture) {
+    const ScratchFolder folder;
+    const std::string obj = WriteModel(folder);
+    const std::filesystem::path out = folder.Path() / "out";
+    std::filesystem::create_directories(out);
+    const boundedrun::Outcome outcome = boundedrun::Run(
+        [&] {
+            std::ofstream(out / "said.txt") << ReadAndCopy(obj, out, 7);
+            return 0;
+        },
+        boundedrun::SecondsFor(0));
+    ASSERT_TRUE(outcome.mReturned) << "signal " << outcome.mSignal;
+    EXPECT_EQ(ReadFile(out / "said.txt"), "");
+    ExpectEveryTextureCopied(out);
+}
+
+// The folder a write's copies go into, held between them, is spare as the
+// walks' are, and opened again for the next copy once let go of.
+TEST(FewDescriptors, TheCopiesFolderIsSpareBetweenCopies) {
+    const ScratchFolder folder;
+    WriteModel(folder);
+    const auto openCount = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    const auto before = openCount();
+    KFbxTextureCopies copies;
+    copies.Begin(nullptr);
+    KString said;
+    const std::string m0 = (folder.Path() / "t/m0/a/b/tex0.png").string();
+    EXPECT_EQ(copies.NameOf(m0.c_str(), (folder.Path() / "tex0.png").string(), 0, said), "tex0.png");
+    EXPECT_GT(openCount(), before);
+    qalimor::os::LetGoOfSpareDescriptors();
+    EXPECT_EQ(openCount(), before);
+    const std::string m1 = (folder.Path() / "t/m1/a/b/tex1.png").string();
+    EXPECT_EQ(copies.NameOf(m1.c_str(), (folder.Path() / "tex1.png").string(), 0, said), "tex1.png");
+    EXPECT_EQ(ReadFile(folder.Path() / "tex1.png"), "texture 1");
+    EXPECT_STREQ(said.Buffer(), "");
 }
 
 // Threads that read and copy at once, each with a manager of its own, let
