@@ -441,6 +441,19 @@ KFbxTextureCopyNames::KFbxTextureCopyNames(std::string destination, std::size_t 
     mName = separator == std::string::npos ? mDestination : mDestination.substr(separator + 1);
 }
 
+bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& message) {
+    KFbxFileJudge judge;
+    return Copy(source, copy, message, judge, nullptr);
+}
+
+bool KFbxTextureCopyNames::Copy(const char* source, std::string& copy, KString& message, KFbxFileJudge& judge,
+                                const KFbxTakenFiles::Taken* taken) {
+    qalimor::os::Folder folder;
+    std::string name;
+    folder.OpenHolderOf(mDestination.c_str(), name);
+    return Copy(source, folder, copy, message, judge, taken);
+}
+
 bool KFbxTextureCopyNames::Copy(const char* source, const qalimor::os::Folder& folder, std::string& copy,
                                 KString& message, KFbxFileJudge& judge, const KFbxTakenFiles::Taken* taken) {
     const std::string& given = mDestination;

@@ -73,6 +73,11 @@ public:
     // for a link meanwhile leads no copy, nor its removal, elsewhere.
     bool Copy(const char* source, const qalimor::os::Folder& folder, std::string& copy, KString& message,
               KFbxFileJudge& judge, const KFbxTakenFiles::Taken* taken);
+    // The same, destination's folder held for this call alone.
+    bool Copy(const char* source, std::string& copy, KString& message, KFbxFileJudge& judge,
+              const KFbxTakenFiles::Taken* taken);
+    // The same, the source judged on its own, as a name no read noted.
+    bool Copy(const char* source, std::string& copy, KString& message);
 
     // What the calls learnt of a regular file looked at or made: its number
     // among the names and the digests of its first block and of all its

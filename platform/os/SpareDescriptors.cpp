@@ -1,11 +1,9 @@
 #include <platform/os/SpareDescriptors.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <utility>
-#include <vector>
+#include <unordered_map>
 
 namespace qalimor::os {
 
@@ -18,8 +16,9 @@ std::mutex& HoldersLock() {
     return lock;
 }
 
-std::vector<std::pair<void*, LetGoOfSpare>>& Holders() {
-    static std::vector<std::pair<void*, LetGoOfSpare>> holders;
+// By holder: one goes at once, however many a program has made.
+std::unordered_map<void*, LetGoOfSpare>& Holders() {
+    static std::unordered_map<void*, LetGoOfSpare> holders;
     return holders;
 }
 
@@ -36,15 +35,12 @@ std::atomic<std::chrono::steady_clock::rep> gShortUntil{0};
 
 void AddSpareHolder(void* holder, LetGoOfSpare letGo) {
     const std::lock_guard<std::mutex> lock(HoldersLock());
-    Holders().emplace_back(holder, letGo);
+    Holders().emplace(holder, letGo);
 }
 
 void RemoveSpareHolder(void* holder) {
     const std::lock_guard<std::mutex> lock(HoldersLock());
-    auto& holders = Holders();
-    holders.erase(std::remove_if(holders.begin(), holders.end(),
-                                 [holder](const std::pair<void*, LetGoOfSpare>& held) { return held.first == holder; }),
-                  holders.end());
+    Holders().erase(holder);
 }
 
 bool LetGoOfSpareDescriptors() {

@@ -3,8 +3,10 @@
 // hold on the ways to the textures are let go of whenever an open lacks a
 // descriptor, so every name is kept and every texture copied, as without
 // them, whatever the form the model comes in.
+#include <fbxfilesdk/core/KFbxCopyTextureFile.h>
 #include <fbxfilesdk/core/KFbxTextureCopies.h>
 #include <fbxfilesdk/fbxfilesdk.h>
+#include <platform/os/File.h>
 #include <platform/os/SpareDescriptors.h>
 
 #include "support/BoundedRun.h"
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,6 +78,9 @@ std::string WriteModel(const ScratchFolder& folder) {
     folder.Write("model.mtl", library);
     return folder.Write("model.obj", model);
 }
+
+// How many descriptors the process has open.
+std::ptrdiff_t OpenCount() { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); }
 
 // Opens descriptors until the process has none left, then closes free of
 // them again; what it keeps open, closed when it ends.
@@ -188,20 +194,35 @@ TEST(FewDescriptors, AnExportWithNoDescriptorToSpareCopiesEveryTexture) {
 TEST(FewDescriptors, TheCopiesFolderIsSpareBetweenCopies) {
     const ScratchFolder folder;
     WriteModel(folder);
-    const auto openCount = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
-    const auto before = openCount();
+    const auto before = OpenCount();
     KFbxTextureCopies copies;
     copies.Begin(nullptr);
     KString said;
     const std::string m0 = (folder.Path() / "t/m0/a/b/tex0.png").string();
     EXPECT_EQ(copies.NameOf(m0.c_str(), (folder.Path() / "tex0.png").string(), 0, said), "tex0.png");
-    EXPECT_GT(openCount(), before);
+    EXPECT_GT(OpenCount(), before);
     qalimor::os::LetGoOfSpareDescriptors();
-    EXPECT_EQ(openCount(), before);
+    EXPECT_EQ(OpenCount(), before);
     const std::string m1 = (folder.Path() / "t/m1/a/b/tex1.png").string();
     EXPECT_EQ(copies.NameOf(m1.c_str(), (folder.Path() / "tex1.png").string(), 0, said), "tex1.png");
     EXPECT_EQ(ReadFile(folder.Path() / "tex1.png"), "texture 1");
     EXPECT_STREQ(said.Buffer(), "");
+}
+
+// A copy a program asks for on its own, with no write to hold its folder,
+// holds it for that call alone.
+TEST(FewDescriptors, ACopyAskedForOnItsOwnHoldsNoFolderAfter) {
+    const ScratchFolder folder;
+    WriteModel(folder);
+    const auto before = OpenCount();
+    KFbxTextureCopyNames names((folder.Path() / "tex0.png").string(), 0, qalimor::os::ProcessUser());
+    std::string copy;
+    KString said;
+    EXPECT_TRUE(names.Copy((folder.Path() / "t/m0/a/b/tex0.png").c_str(), copy, said));
+    EXPECT_EQ(copy, "tex0.png");
+    EXPECT_EQ(ReadFile(folder.Path() / "tex0.png"), "texture 0");
+    EXPECT_STREQ(said.Buffer(), "");
+    EXPECT_EQ(OpenCount(), before);
 }
 
 // Threads that read and copy at once, each with a manager of its own, let
